@@ -1,0 +1,40 @@
+// Branches of the commands whose handlers are not built yet: they show their usage.
+#include "brelvox.h"
+
+int branch_m(int, char** argv) { return usage(argv, 0); }
+int branch_k(int, char** argv) { return usage(argv, 0); }
+int branch_a(int, char** argv) { return usage(argv, 0); }
+int branch_dhcp(int, char** argv) { return usage(argv, 0); }
+int branch_r(int, char** argv) { return usage(argv, 0); }
+int branch_garp(int, char** argv) { return usage(argv, 0); }
+int branch_fd(int, char** argv) { return usage(argv, 0); }
+int branch_fdl(int, char** argv) { return usage(argv, 0); }
+int branch_ver(int, char** argv) { return usage(argv, 0); }
+int branch_vlan(int, char** argv) { return usage(argv, 0); }
+int branch_fru(int, char** argv) { return usage(argv, 0); }
+int branch_sel(int, char** argv) { return usage(argv, 0); }
+int branch_sdr(int, char** argv) { return usage(argv, 0); }
+int branch_nm(int, char** argv) { return usage(argv, 0); }
+int branch_pminfo(int, char** argv) { return usage(argv, 0); }
+int branch_psfruinfo(int, char** argv) { return usage(argv, 0); }
+int branch_pslhbinfo(int, char** argv) { return usage(argv, 0); }
+int branch_autodischarge(int, char** argv) { return usage(argv, 0); }
+int branch_discharge(int, char** argv) { return usage(argv, 0); }
+int branch_user(int, char** argv) { return usage(argv, 0); }
+int branch_conf(int, char** argv) { return usage(argv, 0); }
+int branch_reset(int, char** argv) { return usage(argv, 0); }
+int branch_ipv6(int, char** argv) { return usage(argv, 0); }
+int branch_nvme(int, char** argv) { return usage(argv, 0); }
+int branch_kr(int, char** argv) { return usage(argv, 0); }
+int branch_zev(int, char** argv) { return usage(argv, 0); }
+int branch_summary(int, char** argv) { return usage(argv, 0); }
+int branch_hostname(int, char** argv) { return usage(argv, 0); }
+int branch_dcmi(int, char** argv) { return usage(argv, 0); }
+int branch_mel(int, char** argv) { return usage(argv, 0); }
+int branch_addrptl(int, char** argv) { return usage(argv, 0); }
+int branch_lani(int, char** argv) { return usage(argv, 0); }
+int branch_linkstatus(int, char** argv) { return usage(argv, 0); }
+int branch_sbbfru(int, char** argv) { return usage(argv, 0); }
+int branch_sbbinfo(int, char** argv) { return usage(argv, 0); }
+int branch_generalfiledownload(int, char** argv) { return usage(argv, 0); }
+int branch_generalfileupload(int, char** argv) { return usage(argv, 0); }

@@ -1,0 +1,56 @@
+// Shared services: pauses, strings, Base64, date filters, BMC identity and platform
+// classification, and the lockdown and address-protocol queries.
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+
+#include "bvipmi.h"
+
+// ---- utilities ----
+// Set once an event-log listing has printed its header (SEL and maintenance log).
+extern BOOL printEventLogHeader;
+
+void bv_sleep(unsigned int milliSeconds);
+void strAppend(char* dest, size_t capacity, const char* src);
+// Cuts str in place at runs of the characters of del; stores at most `capacity`
+// token pointers in arr and drops the tokens beyond. Returns the number stored.
+int split(char** arr, size_t capacity, char* str, const char* del);
+char* trim(char* str);
+char* base64_encode(const char* str);  // caller frees with free()
+
+// Threshold of a day/month/year filter. Returns false (message printed) when the
+// date would lie before 1970.
+bool dateCalc(const char* filter, long value, time_t* threshold);
+// The same for a given current time and local zone offset text ("+0800").
+bool dateCalcAt(const char* filter, long value, time_t now, const char* zone, time_t* threshold);
+
+// ---- BMC identity and platform code ----
+extern BYTE version;
+
+constexpr BYTE kPlatformUnknown = 0x79;
+constexpr BYTE kPlatformIpmi20 = 2;
+constexpr size_t kGuidBytesUsed = 8;
+
+BYTE getIPMIDeviceId(BYTE* respBuf, size_t respBufSize, DWORD* respLength);
+BYTE getSystemGUIDCommand(BYTE* respBuf, size_t respBufSize, DWORD* respLength);
+BYTE getIPMIRMCP(BYTE* respBuf, size_t respBufSize, DWORD* respLength);
+BYTE getIPMIRMCPPlus(BYTE* respBuf, size_t respBufSize, DWORD* respLength);
+
+// Classifiers read guid[0..7]; callers pass at least kGuidBytesUsed bytes.
+BYTE isOSAGUID(const BYTE* guid);
+BYTE isPepperconGUID(const BYTE* guid);
+BYTE isAMIGUID(const BYTE* guid);
+BYTE isRenesasATENGUID(const BYTE* guid);
+BYTE isATENGUID(const BYTE* guid);
+BYTE isOpenBMCGUID(const BYTE* guid);
+
+BYTE getIPMIVersion();
+BOOL checkLatestGUID();
+BOOL isSupportedIPMISummary();
+BOOL is12Platform();
+BOOL isBeforeK12();
+
+// ---- lockdown and address protocol ----
+BYTE getSystemLockdownMode(BYTE* mode);
+BYTE getAddressProtocol(BYTE* protocol);

@@ -1,0 +1,30 @@
+// The two queries behind the front end's guards: system lockdown mode and the
+// address protocols of the LAN interface.
+#include "brelvox.h"
+#include "generic_util.h"
+#include "reply.h"
+
+// Both end the process with "Unknown Error." when the BMC answers success without
+// the byte they read.
+
+BYTE getSystemLockdownMode(BYTE* mode)
+{
+    const BYTE data[] = {0x35, 0x00};
+    BYTE buf[kResponseBufSize];
+    DWORD len = 0;
+    BYTE cc = runIpmiCmd(kBmcAddr, 0x30, 0xA0, data, sizeof data, buf, &len);
+    if (cc != 0) return cc;
+    if (!Reply(buf, sizeof buf, len).byte(0, mode)) printUnknownErrorAndExit();
+    return 0;
+}
+
+BYTE getAddressProtocol(BYTE* protocol)
+{
+    const BYTE data[] = {0x01, 0x33, 0x00, 0x00};
+    BYTE buf[kResponseBufSize];
+    DWORD len = 0;
+    BYTE cc = runIpmiCmd(kBmcAddr, 0x0C, 0x02, data, sizeof data, buf, &len);
+    if (cc != 0) return cc;
+    if (!Reply(buf, sizeof buf, len).byte(1, protocol)) printUnknownErrorAndExit();
+    return 0;
+}
