@@ -23,17 +23,12 @@ int branch_discharge(int, char** argv) { return usage(argv, 0); }
 int branch_user(int, char** argv) { return usage(argv, 0); }
 int branch_conf(int, char** argv) { return usage(argv, 0); }
 int branch_reset(int, char** argv) { return usage(argv, 0); }
-int branch_ipv6(int, char** argv) { return usage(argv, 0); }
 int branch_nvme(int, char** argv) { return usage(argv, 0); }
 int branch_kr(int, char** argv) { return usage(argv, 0); }
 int branch_zev(int, char** argv) { return usage(argv, 0); }
 int branch_summary(int, char** argv) { return usage(argv, 0); }
-int branch_hostname(int, char** argv) { return usage(argv, 0); }
 int branch_dcmi(int, char** argv) { return usage(argv, 0); }
 int branch_mel(int, char** argv) { return usage(argv, 0); }
-int branch_addrptl(int, char** argv) { return usage(argv, 0); }
-int branch_lani(int, char** argv) { return usage(argv, 0); }
-int branch_linkstatus(int, char** argv) { return usage(argv, 0); }
 int branch_sbbfru(int, char** argv) { return usage(argv, 0); }
 int branch_sbbinfo(int, char** argv) { return usage(argv, 0); }
 int branch_generalfiledownload(int, char** argv) { return usage(argv, 0); }
