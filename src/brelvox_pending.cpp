@@ -1,16 +1,10 @@
 // Branches of the commands whose handlers are not built yet: they show their usage.
 #include "brelvox.h"
 
-int branch_m(int, char** argv) { return usage(argv, 0); }
-int branch_k(int, char** argv) { return usage(argv, 0); }
-int branch_a(int, char** argv) { return usage(argv, 0); }
-int branch_dhcp(int, char** argv) { return usage(argv, 0); }
 int branch_r(int, char** argv) { return usage(argv, 0); }
-int branch_garp(int, char** argv) { return usage(argv, 0); }
 int branch_fd(int, char** argv) { return usage(argv, 0); }
 int branch_fdl(int, char** argv) { return usage(argv, 0); }
 int branch_ver(int, char** argv) { return usage(argv, 0); }
-int branch_vlan(int, char** argv) { return usage(argv, 0); }
 int branch_fru(int, char** argv) { return usage(argv, 0); }
 int branch_sel(int, char** argv) { return usage(argv, 0); }
 int branch_sdr(int, char** argv) { return usage(argv, 0); }
