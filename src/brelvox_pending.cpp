@@ -17,7 +17,6 @@ int branch_discharge(int, char** argv) { return usage(argv, 0); }
 int branch_user(int, char** argv) { return usage(argv, 0); }
 int branch_conf(int, char** argv) { return usage(argv, 0); }
 int branch_reset(int, char** argv) { return usage(argv, 0); }
-int branch_ipv6(int, char** argv) { return usage(argv, 0); }
 int branch_nvme(int, char** argv) { return usage(argv, 0); }
 int branch_kr(int, char** argv) { return usage(argv, 0); }
 int branch_zev(int, char** argv) { return usage(argv, 0); }
