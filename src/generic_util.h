@@ -54,3 +54,32 @@ BOOL isBeforeK12();
 // ---- lockdown and address protocol ----
 BYTE getSystemLockdownMode(BYTE* mode);
 BYTE getAddressProtocol(BYTE* protocol);
+
+// ---- address text converters (0 accepted, 1 refused) ----
+constexpr size_t kIpTextSize = 16;
+constexpr size_t kMacTextSize = 18;
+constexpr size_t kIpv6TextSize = 40;
+int ip_addr2ip_record(char* text, BYTE* record);
+void ip_record2ip_addr(const BYTE* record, char* text);
+int mac_addr2mac_record(const char* text, BYTE* record);
+void mac_record2mac_addr(const BYTE* record, char* text);
+int ipv6_addr2ip_record(const char* text, BYTE* record);
+int ipv6_record2ipv6_addr(const BYTE* record, char* text);
+void ipv6PrefixCheck(const char* text);  // ends the process on a bad prefix length
+
+// ---- IPv4 LAN settings ----
+extern int vLanTag;
+extern int vLanStatus;
+BYTE getIPMIIPAddressByChannel(BYTE channel, char* text);
+BYTE getSubnetMaskByChannel(BYTE channel, char* text);
+BYTE getGWIPByChannel(BYTE channel, char* text);
+BYTE getIPMIMACAddressByChannel(BYTE channel, char* text);
+BYTE getDHCPStatusByChannel(BYTE channel, int* status);
+BYTE setIPMIIPAddressByChannel(BYTE channel, const BYTE* record);
+BYTE setSubnetMaskByChannel(BYTE channel, const BYTE* record);
+BYTE setGWIPByChannel(BYTE channel, const BYTE* record);
+BYTE setIPMIMACAddressByChannel(BYTE channel, const BYTE* record);
+BYTE setDHCPStatusByChannel(BYTE channel, int status);
+BYTE setGratuitousARP(int status);
+BYTE getVLan();
+BYTE setVLan(int status);

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every target (64-bit, 32-bit, sanitizers) and runs
+# the whole test suite on each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+[ -x tests/qemu/install-deps.sh ] && bash tests/qemu/install-deps.sh
+jobs=$(nproc)
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+}
+
+configure_and_build build/x64
+configure_and_build build/x86 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32
+configure_and_build build/asan -DBRELVOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
+status=0
+for dir in build/x64 build/x86 build/asan; do
+  echo "=== tests: $dir"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs") || status=1
+done
+exit $status
