@@ -1,0 +1,51 @@
+// Case files of the end-to-end tests (cases/*.case); the format is in README.md.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// A file the case puts into the program's working directory, or expects there afterwards.
+struct CaseFile {
+    std::string name;
+    std::string content;
+    bool hex = false;  // given as hex bytes
+    int line = 0;
+};
+
+struct Expected {
+    std::string text;
+    int line = 0;  // 0: not given
+};
+
+struct Case {
+    std::string file;  // path of the case file
+    int line = 0;      // of the "===" line
+    std::string name;
+    std::vector<std::string> args;
+    std::string bmc = "standard";
+    std::vector<std::string> with;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::optional<int> exit;
+    Expected out, err;
+    std::optional<std::vector<std::string>> log;
+    int logLine = 0;
+    std::optional<std::string> in;  // standard input
+    std::vector<CaseFile> inFiles, outFiles;
+    std::vector<std::string> errors;  // problems in the case's own lines
+};
+
+// All cases of one file; problems outside any case go to `fileErrors`.
+std::vector<Case> readCaseFile(const std::string& path, std::vector<std::string>* fileErrors);
+
+// The words of an `args:` line: split on blanks, double quotes group ("" is an empty word).
+bool splitArgs(const std::string& text, std::vector<std::string>* out);
+
+// Hex bytes "0A ff 10" into bytes; false on anything else.
+bool parseHexBytes(const std::string& text, std::string* out);
+
+}  // namespace e2e

@@ -1,0 +1,237 @@
+// End-to-end tests: every case of cases/*.case runs the real brelvox binary with the
+// fake IPMI driver preloaded and compares exit status, outputs and the request log.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "case_file.h"
+#include "run_child.h"
+#include "text_diff.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTimeoutSeconds = 60;  // generous for sanitizer builds
+
+// Environment variables handed on to the program when the test run has them.
+constexpr const char* kPassedOn[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool writeFile(const fs::path& p, const std::string& content) {
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+    return static_cast<bool>(out);
+}
+
+std::string hexLines(const std::string& bytes) {
+    std::string s;
+    char buf[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(bytes[i]));
+        s += buf;
+        s += (i % 16 == 15 || i + 1 == bytes.size()) ? "\n" : " ";
+    }
+    return s;
+}
+
+std::string commandLine(const e2e::Case& c) {
+    std::string s = "brelvox";
+    for (const std::string& a : c.args) s += a.empty() || a.find(' ') != std::string::npos ? " \"" + a + "\"" : " " + a;
+    return s;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/brelvox-e2e-XXXXXX";
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty() && !keep_) fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    void keep() { keep_ = true; }
+
+private:
+    fs::path path_;
+    bool keep_ = false;
+};
+
+class CaseTest : public testing::Test {
+public:
+    explicit CaseTest(e2e::Case c) : c_(std::move(c)) {}
+    void TestBody() override { run(); }
+
+private:
+    void fail(int line, const std::string& what) {
+        ADD_FAILURE_AT(c_.file.c_str(), line ? line : c_.line) << commandLine(c_) << "\n" << what;
+        failed_ = true;
+    }
+
+    std::vector<std::string> environment(const fs::path& dir) {
+        std::vector<std::pair<std::string, std::string>> env;
+        auto set = [&env](const std::string& name, const std::string& value) {
+            for (auto& e : env)
+                if (e.first == name) return void(e.second = value);
+            env.emplace_back(name, value);
+        };
+        const char* path = std::getenv("PATH");
+        set("PATH", path ? path : "/usr/bin:/bin");
+        set("HOME", (dir / "work").string());
+        set("TZ", "UTC");
+        set("LC_ALL", "C");
+        std::string preload = E2E_PRELOAD_FIRST;
+        set("LD_PRELOAD", (preload.empty() ? "" : preload + ":") + FAKEDRV_LIB);
+        set("FAKEBMC_SCENARIO", (dir / "scenario.bmc").string());
+        set("FAKEBMC_BMCDIR", E2E_BMC_DIR);
+        set("FAKEBMC_LOG", (dir / "requests.log").string());
+        for (const char* name : kPassedOn)
+            if (const char* v = std::getenv(name)) set(name, v);
+        for (const auto& e : c_.env) set(e.first, e.second);
+        std::vector<std::string> out;
+        for (const auto& e : env) out.push_back(e.first + "=" + e.second);
+        return out;
+    }
+
+    void run() {
+        for (const std::string& e : c_.errors) ADD_FAILURE() << e;
+        if (!c_.errors.empty()) return;
+        if (!c_.exit) return fail(c_.line, "the case has no 'exit:'");
+        fs::path bmcFile = fs::path(E2E_BMC_DIR) / (c_.bmc + ".bmc");
+        if (!fs::exists(bmcFile)) return fail(c_.line, "no scenario " + bmcFile.string());
+
+        TempDir dir;
+        if (dir.path().empty()) return fail(c_.line, "cannot make a temporary directory");
+        fs::path work = dir.path() / "work";
+        fs::create_directory(work);
+        std::string scenario;
+        for (const std::string& w : c_.with) scenario += w + "\n";
+        scenario += "include " + c_.bmc + "\n";
+        bool ok = writeFile(dir.path() / "scenario.bmc", scenario) && writeFile(dir.path() / "requests.log", "") &&
+                  writeFile(dir.path() / "stdin", c_.in.value_or(""));
+        for (const e2e::CaseFile& f : c_.inFiles) ok = ok && writeFile(work / f.name, f.content);
+        if (!ok) return fail(c_.line, "cannot write the case's files in " + dir.path().string());
+
+        e2e::ChildResult r = e2e::runChild(BRELVOX_BIN, c_.args, environment(dir.path()), work.string(),
+                                           (dir.path() / "stdin").string(), kTimeoutSeconds);
+        check(r, readFile(dir.path() / "requests.log"), work);
+        if (failed_) {
+            dir.keep();
+            std::cout << "  files of this run kept in " << dir.path().string() << "\n";
+        }
+    }
+
+    void check(const e2e::ChildResult& r, const std::string& logText, const fs::path& work) {
+        if (!r.failure.empty()) return fail(c_.line, "could not run " BRELVOX_BIN ": " + r.failure);
+        if (r.timedOut)
+            fail(c_.line, "did not end within " + std::to_string(kTimeoutSeconds) + " seconds\nstdout:\n" +
+                              r.out + "\nstderr:\n" + r.err);
+
+        std::vector<std::string> log, faults;
+        for (const std::string& l : e2e::splitLines(logText)) (l.rfind("!", 0) == 0 ? faults : log).push_back(l);
+        if (!faults.empty()) {
+            std::string s = "the fake driver found faults:\n";
+            for (const std::string& f : faults) s += "  " + f + "\n";
+            fail(c_.line, s);
+        }
+
+        std::string actualExit = r.exitStatus >= 0 ? std::to_string(r.exitStatus)
+                                                   : "killed by signal " + std::to_string(r.signal);
+        if (r.exitStatus != *c_.exit)
+            fail(c_.line, "exit status: expected " + std::to_string(*c_.exit) + ", actual " + actualExit +
+                              (r.err.empty() ? "" : "\nstderr:\n" + r.err));
+        if (r.out != c_.out.text)
+            fail(c_.out.line, "stdout differs (- expected, + actual):\n" + e2e::lineDiff(c_.out.text, r.out));
+        if (r.err != c_.err.text)
+            fail(c_.err.line, "stderr differs (- expected, + actual):\n" + e2e::lineDiff(c_.err.text, r.err));
+        if (c_.log && log != *c_.log)
+            fail(c_.logLine, "request log differs (- expected, + actual):\n" + e2e::lineDiff(*c_.log, log));
+
+        for (const e2e::CaseFile& f : c_.outFiles) {
+            fs::path p = work / f.name;
+            if (!fs::exists(p)) {
+                fail(f.line, "the program wrote no file " + f.name);
+                continue;
+            }
+            std::string got = readFile(p);
+            if (got == f.content) continue;
+            if (f.hex)
+                fail(f.line, "file " + f.name + " differs (- expected, + actual):\n" +
+                                 e2e::lineDiff(hexLines(f.content), hexLines(got)));
+            else
+                fail(f.line, "file " + f.name + " differs (- expected, + actual):\n" + e2e::lineDiff(f.content, got));
+        }
+    }
+
+    e2e::Case c_;
+    bool failed_ = false;
+};
+
+class FileErrorTest : public testing::Test {
+public:
+    explicit FileErrorTest(std::vector<std::string> errors) : errors_(std::move(errors)) {}
+    void TestBody() override {
+        for (const std::string& e : errors_) ADD_FAILURE() << e;
+    }
+
+private:
+    std::vector<std::string> errors_;
+};
+
+std::string sanitized(const std::string& s) {
+    std::string out;
+    for (char ch : s) {
+        bool word = std::isalnum(static_cast<unsigned char>(ch));
+        if (word) out += ch;
+        else if (!out.empty() && out.back() != '_') out += '_';
+    }
+    while (!out.empty() && out.back() == '_') out.pop_back();
+    return out.empty() ? "case" : out;
+}
+
+void registerCases() {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(E2E_CASES_DIR, ec))
+        if (entry.path().extension() == ".case") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::string suite = sanitized(file.stem().string());
+        std::vector<std::string> fileErrors;
+        std::vector<e2e::Case> cases = e2e::readCaseFile(file.string(), &fileErrors);
+        if (!fileErrors.empty())
+            testing::RegisterTest(suite.c_str(), "file_format", nullptr, nullptr, file.c_str(), 1,
+                                  [fileErrors]() -> testing::Test* { return new FileErrorTest(fileErrors); });
+        std::set<std::string> names;
+        for (e2e::Case& c : cases) {
+            std::string name = sanitized(c.name);
+            if (!names.insert(name).second) name += "_line" + std::to_string(c.line);
+            names.insert(name);
+            testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, c.file.c_str(), c.line,
+                                  [c]() -> testing::Test* { return new CaseTest(c); });
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    registerCases();
+    return RUN_ALL_TESTS();
+}

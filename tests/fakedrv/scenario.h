@@ -1,0 +1,50 @@
+// The scenario that the fake driver plays: device settings, answer rules and
+// LAN parameter values, read from the file named by FAKEBMC_SCENARIO.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "fakebmc.h"
+
+namespace fakebmc {
+
+struct Rule {
+    int line = 0;         // where it came from, for messages
+    std::string where;    // file name
+    bool ipmb = false;    // the request must arrive over IPMB ...
+    uint8_t slave = 0;    // ... to this slave address
+    Bytes request;        // NetFn, command, data
+    bool anyTail = false; // a final `*`: any further bytes match
+    int remaining = -1;   // `busy`/`first`: matches left; -1 unlimited
+    Answer answer;
+};
+
+struct LanValue {
+    int channel = 0;
+    uint8_t param = 0;
+    Bytes value;  // without the revision byte
+};
+
+enum SetupFails { kSetupOk = 0, kEventsFails = 1, kAddressFails = 2 };
+
+struct Scenario {
+    std::string node = "/dev/ipmi0";  // empty: no node exists
+    int setupFails = kSetupOk;
+    unsigned uid = 0;
+    time_t now = 0;
+    int channels = 1;     // LAN channels that answer (1 to 3)
+    std::string backend;  // "host:port" of an external BMC, empty if none
+    std::vector<Rule> rules;
+    std::vector<LanValue> lan;
+};
+
+// The scenario of this process, loaded once on first use. Problems in the file are
+// logged as fault lines.
+Scenario& scenario();
+
+// Seconds since 1970 of "YYYY-MM-DD HH:MM:SS" read as UTC; false when malformed.
+bool parseUtc(const std::string& text, time_t* out);
+
+}  // namespace fakebmc
