@@ -112,8 +112,8 @@ constexpr HelpRow kHelpRows[] = {
      nullptr},
     {kSub, "-nm hostcpudata", "hostcpudata", "Shows host CPU data.", nullptr, nullptr, nullptr},
 
-    {kTop, "-fan", "-fan", "Shows fan mode and supported modes.", nullptr, nullptr, nullptr},
-    {kSub, "-fan <mode>", "-fan", "Sets fan mode.", nullptr, nullptr, nullptr},
+    {kTop, "-fan", "-fan", "Shows the current fan speed mode.", nullptr, nullptr, nullptr},
+    {kSub, "-fan <mode>", "-fan", "Sets the fan speed mode.", nullptr, nullptr, nullptr},
     {kTop, "-pminfo [full]", "-pminfo", "Shows power supply information.", nullptr, nullptr, nullptr},
     {kTop, "-psfruinfo", "-psfruinfo", "Shows power supply FRU status.", nullptr, nullptr, nullptr},
     {kTop, "-pslhbinfo", "-pslhbinfo", "Shows battery backup module information.", nullptr, nullptr,
