@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the real-kernel suite needs (run as root). Safe to run again:
+# it installs only what is missing. The guest kernel itself is not installed: prepare-guest.sh
+# fetches its package with apt-get download and unpacks it under the build directory.
+set -euo pipefail
+packages=(
+  qemu-system-x86          # the guest (TCG)
+  openipmi                 # ipmi_sim, the BMC the guest's KCS interface is wired to
+  ipmitool                 # second client of the same BMC over its LAN channel
+  busybox-static cpio gzip # the guest's initramfs
+  xz-utils zstd            # kernel modules may come compressed
+  g++-multilib             # the 32-bit static brelvox (lib32 libstdc++ and libc)
+  iproute2                 # ss: wait until ipmi_sim listens
+  file                     # checks that the guest programs are static
+  cmake g++
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Prepares what the guest of the real-kernel suite boots from, under OUT (a directory in the
+# build tree):
+#   OUT/kernel/vmlinuz        Debian's kernel, from the package linux-image-amd64 depends on
+#   OUT/kernel/*.ko           its IPMI modules ipmi_msghandler, ipmi_devintf, ipmi_si
+#   OUT/base.cpio.gz          busybox, the modules and the guest's /init
+#   OUT/static64/brelvox      the program, linked statically, 64-bit
+#   OUT/static32/brelvox      the same, 32-bit (-m32), which goes through the kernel's 32-bit
+#                             ioctl compatibility
+#   OUT/static{64,32}/probe   the driver probe (probe.c), in the same two forms
+# The kernel package is fetched with apt-get download into OUT/cache and unpacked there; it is
+# never installed. The binaries come from two build trees of their own (OUT/static64,
+# OUT/static32) configured with -static; the normal build is not touched.
+#
+# usage: prepare-guest.sh OUT SOURCE_DIR
+set -euo pipefail
+out=$(realpath -m "$1")
+src=$(realpath "$2")
+here=$(dirname "$(realpath "$0")")
+mkdir -p "$out/cache" "$out/kernel"
+
+log() { echo "prepare-guest: $*" >&2; }
+
+# ---- the kernel and its IPMI modules ----
+kernel_package() {
+  apt-cache depends linux-image-amd64 2>/dev/null |
+    sed -n 's/^ *Depends: \(linux-image-[0-9][^ ]*\)$/\1/p' | head -n1
+}
+
+fetch_kernel() {
+  local pkg
+  pkg=$(kernel_package)
+  if [ -z "$pkg" ]; then
+    log "apt knows no linux-image-amd64 yet: apt-get update"
+    apt-get update >/dev/null
+    pkg=$(kernel_package)
+  fi
+  [ -n "$pkg" ] || { log "cannot find the kernel package that linux-image-amd64 depends on"; exit 1; }
+  if [ -f "$out/kernel/package" ] && [ "$(cat "$out/kernel/package")" = "$pkg" ] &&
+     [ -f "$out/kernel/vmlinuz" ] && [ -f "$out/kernel/ipmi_si.ko" ]; then
+    return
+  fi
+  log "fetching $pkg"
+  rm -f "$out/cache/"*.deb
+  (cd "$out/cache" && apt-get download "$pkg" 2>&1 | grep -v '^W: Download is performed unsandboxed' >&2 || true)
+  local deb
+  deb=$(ls "$out/cache/${pkg}_"*.deb 2>/dev/null | head -n1)
+  [ -n "$deb" ] || { log "apt-get download $pkg gave no package"; exit 1; }
+
+  # Only the kernel image and the IPMI drivers are unpacked (dpkg-deb's tar stream, filtered).
+  local tree="$out/cache/tree"
+  rm -rf "$tree" && mkdir -p "$tree"
+  dpkg-deb --fsys-tarfile "$deb" |
+    tar -x -C "$tree" --wildcards './boot/vmlinuz-*' './lib/modules/*/kernel/drivers/char/ipmi/*'
+  cp "$(ls "$tree"/boot/vmlinuz-* | head -n1)" "$out/kernel/vmlinuz"
+  local m f
+  for m in ipmi_msghandler ipmi_devintf ipmi_si; do
+    f=$(find "$tree/lib/modules" -path '*/drivers/char/ipmi/*' -name "$m.ko*" | head -n1)
+    [ -n "$f" ] || { log "the package has no $m module"; exit 1; }
+    case "$f" in    # busybox insmod loads only uncompressed modules
+      *.ko.xz)  xz -dc "$f" >"$out/kernel/$m.ko" ;;
+      *.ko.zst) zstd -qdc "$f" >"$out/kernel/$m.ko" ;;
+      *.ko.gz)  gzip -dc "$f" >"$out/kernel/$m.ko" ;;
+      *)        cp "$f" "$out/kernel/$m.ko" ;;
+    esac
+  done
+  rm -rf "$tree"        # the .deb stays in the cache
+  echo "$pkg" >"$out/kernel/package"
+}
+
+# ---- the base initramfs ----
+build_base() {
+  local busybox
+  busybox=$(command -v busybox || true)
+  [ -n "$busybox" ] && ! ldd "$busybox" >/dev/null 2>&1 || { log "busybox must be the static one (busybox-static)"; exit 1; }
+  local root="$out/base-root"
+  rm -rf "$root" && mkdir -p "$root"/{bin,dev,proc,sys,tmp,lib/modules,run}
+  cp "$busybox" "$root/bin/busybox"
+  ln -s busybox "$root/bin/sh"
+  cp "$out/kernel/"ipmi_{msghandler,devintf,si}.ko "$root/lib/modules/"
+  cp "$here/guest-init.sh" "$root/init"
+  chmod 755 "$root/init"
+  (cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc -R 0:0 --quiet | gzip -9n) >"$out/base.cpio.gz.new"
+  mv "$out/base.cpio.gz.new" "$out/base.cpio.gz"
+  rm -rf "$root"
+}
+
+# ---- the static programs ----
+build_static() {
+  local dir=$1 flags=$2
+  cmake -S "$src" -B "$dir" -DBRELVOX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-static" >/dev/null
+  cmake --build "$dir" --target brelvox -j"$(nproc)" >"$dir.log" 2>&1 ||
+    { cat "$dir.log" >&2; log "building $dir failed"; exit 1; }
+  cp "$dir/src/brelvox" "$dir/brelvox"
+}
+
+# The driver probe (probe.c), in both word sizes like the program.
+build_probe() {
+  gcc -O1 -Wall -Wextra -static $2 "$here/probe.c" -o "$1/probe"
+}
+
+fetch_kernel
+build_base
+build_static "$out/static64" ""
+build_static "$out/static32" "-m32"
+build_probe "$out/static64" ""
+build_probe "$out/static32" "-m32"
+file "$out/static32/brelvox" | grep -q 'ELF 32-bit.*statically linked' || { log "static32 is not a static 32-bit program"; exit 1; }
+file "$out/static64/brelvox" | grep -q 'ELF 64-bit.*statically linked' || { log "static64 is not a static 64-bit program"; exit 1; }
+log "ready in $out"

@@ -1,0 +1,489 @@
+#!/usr/bin/env python3
+"""The real-kernel suite: brelvox in a QEMU guest with Debian's kernel and its IPMI driver.
+
+For each build of the program (64-bit and 32-bit, both static) one guest boots, with its KCS
+interface wired to an ipmi_sim of its own. The guest runs every command line of cases.txt and
+sends back standard output, standard error and exit status; this script compares them with the
+expected ones. Afterwards ipmitool asks the same ipmi_sim over its LAN channel for the values
+the cases name, and the two tools must agree. A probe program in the guest checks the driver
+behaviours the fake driver of the end-to-end tests is modelled on (probe.expected).
+
+usage: run_suite.py [--show] BUILD_DIR [SOURCE_DIR]
+--show prints every case's actual output too (for writing new cases).
+Exits 0 when everything matches, 1 on any mismatch (with a diff), 2 when the suite cannot run.
+"""
+import base64
+import concurrent.futures
+import difflib
+import gzip
+import os
+import re
+import shlex
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BOOT_TIMEOUT = 150  # seconds for one guest: boot, every case, power-off (about 10 s normally)
+QEMU_MEMORY = "256M"
+SHOW = False
+# ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
+# started them is gone).
+ORPHAN_GUARD = ["setpriv", "--pdeathsig", "TERM"]
+NEEDED_COMMANDS = ["setpriv", "qemu-system-x86_64", "ipmi_sim", "ipmitool", "busybox", "cpio", "gzip", "ss",
+                   "file", "timeout", "apt-get", "dpkg-deb", "gcc", "g++", "cmake"]
+
+
+class SuiteError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------- cases.txt
+
+class Case:
+    def __init__(self, name, line):
+        self.name = name
+        self.line = line
+        self.args = None
+        self.exit = None
+        self.stdout = ""
+        self.stderr = ""
+        self.ipmitool = None   # the ipmitool words, run after the guest
+        self.checks = []       # ("same-bytes",) | ("line", text) | ("value", ipmitool_label, brelvox_label)
+
+
+def parse_words(text):
+    """Words split on blanks; "a b" is one word, "" an empty one."""
+    return shlex.split(text, posix=True)
+
+
+def parse_cases(path):
+    cases = []
+    cur = None
+    block = None  # (attribute, lines) while reading "> " lines
+
+    def close_block():
+        nonlocal block
+        if block:
+            attr, lines = block
+            text = "".join(lines)
+            setattr(cur, attr, text)
+        block = None
+
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.rstrip("\n")
+            where = f"{path}:{number}"
+            if line.startswith("=== "):
+                close_block()
+                cur = Case(line[4:].strip(), where)
+                cases.append(cur)
+                continue
+            if block and (line == ">" or line.startswith("> ")):
+                text = line[2:]
+                if text.endswith("\\"):
+                    block[1].append(text[:-1])
+                else:
+                    block[1].append(text + "\n")
+                continue
+            close_block()
+            if not line.strip() or line.startswith("#"):
+                continue
+            if cur is None:
+                raise SuiteError(f"{where}: a key before the first '=== name'")
+            key, sep, value = line.partition(":")
+            if not sep and line.strip() != "same-bytes":
+                raise SuiteError(f"{where}: not a 'key: value' line: {line!r}")
+            key = key.strip()
+            if key in ("stdout", "stderr"):
+                value = value[1:] if value.startswith(" ") else value  # the rest is verbatim
+            else:
+                value = value.strip()
+            if key == "args":
+                cur.args = parse_words(value)
+            elif key == "exit":
+                cur.exit = int(value)
+            elif key in ("stdout", "stderr"):
+                if value:
+                    text = value[:-1] if value.endswith("\\") else value + "\n"
+                    setattr(cur, key, text)
+                else:
+                    block = (key, [])
+            elif key == "ipmitool":
+                cur.ipmitool = parse_words(value)
+            elif key == "same-bytes":
+                cur.checks.append(("same-bytes",))
+            elif key == "ipmitool-line":
+                cur.checks.append(("line", value))
+            elif key == "same-value":
+                left, eq, right = value.partition("=")
+                if not eq:
+                    raise SuiteError(f"{where}: same-value: <ipmitool label> = <brelvox label>")
+                cur.checks.append(("value", left.strip(), right.strip()))
+            else:
+                raise SuiteError(f"{where}: unknown key {key!r}")
+    close_block()
+    for c in cases:
+        if c.args is None or c.exit is None:
+            raise SuiteError(f"{c.line}: case {c.name!r} needs args: and exit:")
+        if c.checks and not c.ipmitool:
+            raise SuiteError(f"{c.line}: case {c.name!r} has checks but no ipmitool:")
+    return cases
+
+
+# ---------------------------------------------------------------- the BMC (ipmi_sim)
+
+def free_port(kind):
+    s = socket.socket(socket.AF_INET, kind)
+    try:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+    finally:
+        s.close()
+
+
+def listening(pid, port, proto):
+    """Whether process pid listens on 127.0.0.1:port (seen by ss, without connecting)."""
+    flag = "-ltnp" if proto == "tcp" else "-lunp"
+    out = subprocess.run(["ss", "-H", flag, f"sport = :{port}"], capture_output=True, text=True).stdout
+    return f"pid={pid}," in out
+
+
+class Simulator:
+    """An ipmi_sim with a VM system interface for the guest and a LAN channel for ipmitool."""
+
+    def __init__(self, workdir):
+        self.dir = workdir
+        self.proc = None
+        self.vm_port = None
+        self.lan_port = None
+
+    def config_files(self, vm_port, lan_port):
+        fixture = os.path.join(HERE, "sim")
+        with open(os.path.join(fixture, "lan.conf.in"), encoding="utf-8") as f:
+            conf = f.read()
+        conf = conf.replace("@VM_PORT@", str(vm_port)).replace("@LAN_PORT@", str(lan_port))
+        lan = os.path.join(self.dir, "lan.conf")
+        with open(lan, "w", encoding="utf-8") as f:
+            f.write(conf)
+        return lan, os.path.join(fixture, "bmc.emu")
+
+    def start(self):
+        for attempt in range(5):
+            vm_port, lan_port = free_port(socket.SOCK_STREAM), free_port(socket.SOCK_DGRAM)
+            state = os.path.join(self.dir, f"state{attempt}")
+            shutil.rmtree(state, ignore_errors=True)
+            os.makedirs(state)
+            lan, emu = self.config_files(vm_port, lan_port)
+            log = open(os.path.join(self.dir, "ipmi_sim.log"), "w")
+            # SIGPIPE stays ignored in the simulator (restore_signals=False): it would die
+            # answering a guest that has gone.
+            self.proc = subprocess.Popen(
+                ORPHAN_GUARD + ["ipmi_sim", "-n", "-c", lan, "-f", emu, "-s", state],
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                restore_signals=False)
+            log.close()
+            deadline = time.time() + 10
+            while time.time() < deadline and self.proc.poll() is None:
+                if listening(self.proc.pid, vm_port, "tcp") and listening(self.proc.pid, lan_port, "udp"):
+                    self.vm_port, self.lan_port = vm_port, lan_port
+                    return
+                time.sleep(0.05)
+            self.stop()  # a port taken meanwhile, or a slow start: try other ports
+        raise SuiteError(f"ipmi_sim does not start (see {self.dir}/ipmi_sim.log)")
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.proc = None
+
+    def ipmitool(self, words):
+        cmd = ["ipmitool", "-I", "lanplus", "-C", "3", "-H", "127.0.0.1", "-p", str(self.lan_port),
+               "-U", "admin", "-P", "brelvox-test", "-N", "2", "-R", "2"] + words
+        r = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
+        return r.returncode, r.stdout, r.stderr
+
+
+# ---------------------------------------------------------------- the guest
+
+def cpio_newc(entries):
+    """A cpio (newc) archive of (path, mode, data) entries; directories have data None."""
+    out = bytearray()
+    ino = 1000
+
+    def header(name, mode, size):
+        nonlocal ino
+        ino += 1
+        fields = [ino, mode, 0, 0, 1, 0, size, 0, 0, 0, 0, len(name) + 1, 0]
+        return b"070701" + b"".join(b"%08X" % v for v in fields)
+
+    def pad(n):
+        return b"\0" * ((4 - n % 4) % 4)
+
+    for path, mode, data in entries + [("TRAILER!!!", 0, b"")]:
+        name = path.encode()
+        body = data or b""
+        h = header(name, mode, len(body)) + name + b"\0"
+        out += h + pad(len(h)) + body + pad(len(body))
+    return bytes(out)
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def guest_initrd(prep, label, program, cases, probe, path):
+    lines = "".join(" ".join(shlex.quote(w) for w in c.args) + "\n" for c in cases)
+    entries = [
+        ("run", 0o040755, None),
+        ("run/brelvox", 0o100755, read_file(program)),
+        ("run/cases.sh", 0o100644, lines.encode()),
+        ("run/label", 0o100644, label.encode() + b"\n"),
+    ]
+    if probe:
+        entries.append(("run/probe", 0o100755, read_file(probe)))
+    with open(path, "wb") as f:
+        f.write(read_file(os.path.join(prep, "base.cpio.gz")))
+        f.write(gzip.compress(cpio_newc(entries), mtime=0))
+
+
+def boot(prep, sim, initrd, rundir):
+    results = os.path.join(rundir, "results.txt")
+    console = os.path.join(rundir, "console.log")
+    for p in (results, console):
+        if os.path.exists(p):
+            os.remove(p)
+    cmd = ORPHAN_GUARD + [
+        "timeout", "-k", "5", str(BOOT_TIMEOUT),
+        "qemu-system-x86_64", "-accel", "tcg", "-m", QEMU_MEMORY, "-smp", "1",
+        "-nodefaults", "-nic", "none", "-display", "none", "-monitor", "none", "-no-reboot",
+        "-kernel", os.path.join(prep, "kernel", "vmlinuz"), "-initrd", initrd,
+        "-append", "console=ttyS0 quiet panic=-1",
+        "-serial", f"file:{console}", "-serial", f"file:{results}",
+        "-chardev", f"socket,id=bmcsock,host=127.0.0.1,port={sim.vm_port},reconnect=10",
+        "-device", "ipmi-bmc-extern,chardev=bmcsock,id=bmc0",
+        "-device", "isa-ipmi-kcs,bmc=bmc0",
+    ]
+    start = time.time()
+    r = subprocess.run(cmd, stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    took = time.time() - start
+    with open(os.path.join(rundir, "qemu.log"), "w") as f:
+        f.write(" ".join(shlex.quote(c) for c in cmd) + "\n" + r.stdout + r.stderr)
+    if r.returncode == 124 or r.returncode == 137:
+        raise SuiteError(f"the guest did not power off within {BOOT_TIMEOUT} s (see {console})")
+    if r.returncode != 0:
+        raise SuiteError(f"qemu failed with status {r.returncode}: {r.stderr.strip()}")
+    return read_file(results).decode("latin-1").replace("\r", ""), took
+
+
+def parse_results(text, console):
+    """The guest's report: {n: (exit, stdout, stderr)}, the probe text, the count."""
+    lines = text.split("\n")
+    results = {}
+    probe = None
+    done = None
+    i = 0
+
+    def take_b64(stop):
+        nonlocal i
+        chunk = []
+        while i < len(lines) and lines[i] != stop and not lines[i].startswith(stop + " "):
+            chunk.append(lines[i])
+            i += 1
+        return base64.b64decode("".join(chunk)).decode("utf-8", "replace")
+
+    while i < len(lines):
+        line = lines[i]
+        i += 1
+        if line.startswith("FAIL "):
+            raise SuiteError(f"the guest failed: {line[5:]} (see {console})")
+        if line == "PROBE":
+            probe = take_b64("ENDPROBE")
+            i += 1
+        elif line.startswith("BEGIN "):
+            n = int(line.split()[1])
+            if not lines[i].startswith("EXIT ") or lines[i + 1] != "OUT":
+                raise SuiteError(f"malformed result {n}")
+            status = int(lines[i].split()[1])
+            i += 2
+            out = take_b64("ERR")
+            i += 1
+            err = take_b64("END")
+            i += 1
+            results[n] = (status, out, err)
+        elif line.startswith("DONE "):
+            done = int(line.split()[1])
+    if done is None:
+        raise SuiteError(f"the guest's report ends early (see {console})")
+    return results, probe, done
+
+
+# ---------------------------------------------------------------- comparisons
+
+def quoted(text):
+    """Text in the case file's "> " form."""
+    if not text:
+        return ""
+    lines = text.split("\n")
+    last = lines.pop()
+    out = "".join(("> " + l if l else ">") + "\n" for l in lines)
+    return out + ("> " + last + "\\\n" if last else "")
+
+
+def diff(expected, actual, what):
+    return "".join(difflib.unified_diff(
+        expected.splitlines(True), actual.splitlines(True),
+        f"expected {what}", f"actual {what}"))
+
+
+def hex_bytes(text):
+    return [w.upper() for w in text.split() if re.fullmatch(r"[0-9A-Fa-f]{2}", w)]
+
+
+def normalised(line):
+    return " ".join(line.split())
+
+
+def labelled_value(text, label, separators):
+    for line in text.splitlines():
+        for sep in separators:
+            left, found, right = line.partition(sep)
+            if found and left.strip() == label:
+                return right.strip()
+    return None
+
+
+def cross_check(case, brelvox_out, tool):
+    """Failures of the case's ipmitool checks; tool is (status, stdout, stderr)."""
+    status, out, err = tool
+    if status != 0:
+        return [f"ipmitool {' '.join(case.ipmitool)} failed with status {status}: {err.strip()}"]
+    problems = []
+    for check in case.checks:
+        if check[0] == "same-bytes":
+            if hex_bytes(out) != hex_bytes(brelvox_out):
+                problems.append(f"ipmitool {' '.join(case.ipmitool)} shows {' '.join(hex_bytes(out))},"
+                                f" brelvox {' '.join(hex_bytes(brelvox_out))}")
+        elif check[0] == "line":
+            if normalised(check[1]) not in (normalised(l) for l in out.splitlines()):
+                problems.append(f"ipmitool {' '.join(case.ipmitool)} shows no line {check[1]!r}:\n{out}")
+        elif check[0] == "value":
+            theirs = labelled_value(out, check[1], (":",))
+            ours = labelled_value(brelvox_out, check[2], ("=", ":"))
+            if theirs is None or ours is None or theirs != ours:
+                problems.append(f"{check[1]!r}: ipmitool shows {theirs!r}, brelvox {check[2]!r} {ours!r}")
+    return problems
+
+
+def compare_probe(expected_path, actual):
+    wanted = [l for l in open(expected_path, encoding="utf-8").read().splitlines()
+              if l.strip() and not l.startswith("#")]
+    got = [l for l in actual.splitlines() if not l.startswith("info:")]
+    return [] if wanted == got else [diff("\n".join(wanted) + "\n", "\n".join(got) + "\n", "probe")]
+
+
+# ---------------------------------------------------------------- one guest
+
+def run_guest(prep, label, program, probe, cases, rundir):
+    """Boots one guest with one build; returns (failures, seconds, probe text)."""
+    shutil.rmtree(rundir, ignore_errors=True)
+    os.makedirs(rundir)
+    sim = Simulator(rundir)
+    try:
+        sim.start()
+        initrd = os.path.join(rundir, "initrd.gz")
+        guest_initrd(prep, label, program, cases, probe, initrd)
+        text, took = boot(prep, sim, initrd, rundir)
+        results, probe_text, count = parse_results(text, os.path.join(rundir, "console.log"))
+        failures = []
+        if count != len(cases):
+            failures.append(f"the guest ran {count} command lines, not {len(cases)}")
+        for n, case in enumerate(cases, 1):
+            if n not in results:
+                failures.append(f"[{label}] {case.name}: no result")
+                continue
+            status, out, err = results[n]
+            if SHOW:
+                print(f"--- [{label}] {case.name}: brelvox {' '.join(case.args)}\nexit: {status}\n"
+                      f"stdout:\n{quoted(out)}stderr:\n{quoted(err)}", end="")
+            what = []
+            if status != case.exit:
+                what.append(f"exit status {status}, expected {case.exit}")
+            if out != case.stdout:
+                what.append(diff(case.stdout, out, "stdout"))
+            if err != case.stderr:
+                what.append(diff(case.stderr, err, "stderr"))
+            if case.ipmitool:
+                what += cross_check(case, out, sim.ipmitool(case.ipmitool))
+            if what:
+                failures.append(f"[{label}] {case.name} ({case.line}): brelvox {' '.join(case.args)}\n  "
+                                + "\n  ".join(w.rstrip("\n").replace("\n", "\n  ") for w in what))
+        return failures, took, probe_text
+    finally:
+        sim.stop()
+
+
+def main():
+    global SHOW
+    args = sys.argv[1:]
+    if args and args[0] == "--show":
+        SHOW = True
+        args = args[1:]
+    if not args:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build = os.path.abspath(args[0])
+    source = os.path.abspath(args[1]) if len(args) > 1 else os.path.dirname(os.path.dirname(HERE))
+    prep = os.path.join(build, "qemu")
+    started = time.time()
+    missing = [c for c in NEEDED_COMMANDS if not shutil.which(c)]
+    if missing:
+        print(f"qemu suite: cannot run: missing {' '.join(missing)}; "
+              f"install them with tests/qemu/install-deps.sh", file=sys.stderr)
+        return 2
+    try:
+        cases = parse_cases(os.path.join(HERE, "cases.txt"))
+        subprocess.run(["bash", os.path.join(HERE, "prepare-guest.sh"), prep, source], check=True)
+        guests = [("64-bit", os.path.join(prep, "static64")), ("32-bit", os.path.join(prep, "static32"))]
+        failures = []
+        with concurrent.futures.ThreadPoolExecutor(len(guests)) as pool:
+            jobs = {label: pool.submit(run_guest, prep, label, os.path.join(d, "brelvox"),
+                                       os.path.join(d, "probe"), cases,
+                                       os.path.join(prep, "run-" + label))
+                    for label, d in guests}
+            for label, job in jobs.items():
+                fails, took, probe_text = job.result()
+                print(f"qemu suite: {label} guest ran {len(cases)} command lines in {took:.1f} s")
+                if probe_text is None:
+                    fails.append(f"[{label}] the driver probe did not report")
+                else:
+                    with open(os.path.join(prep, "run-" + label, "probe.txt"), "w") as f:
+                        f.write(probe_text)
+                    for line in probe_text.splitlines():
+                        if line.startswith("info:"):
+                            print(f"qemu suite: {label} probe: {line[5:].strip()}")
+                    fails += [f"[{label}] driver probe:\n{d}" for d in
+                              compare_probe(os.path.join(HERE, "probe.expected"), probe_text)]
+                failures += fails
+    except (SuiteError, subprocess.CalledProcessError, OSError) as e:
+        print(f"qemu suite: cannot run: {e}", file=sys.stderr)
+        return 2
+    for f in failures:
+        print("FAIL " + f)
+    print(f"qemu suite: {len(cases)} cases x 2 builds, {len(failures)} failures, "
+          f"{time.time() - started:.0f} s in all")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # the finally blocks stop ipmi_sim
+    sys.exit(main())
