@@ -103,8 +103,11 @@ build_probe() {
 
 fetch_kernel
 build_base
-build_static "$out/static64" ""
-build_static "$out/static32" "-m32"
+build_static "$out/static64" "" &
+pid64=$!
+build_static "$out/static32" "-m32" &
+pid32=$!
+wait $pid64 && wait $pid32 || exit 1
 build_probe "$out/static64" ""
 build_probe "$out/static32" "-m32"
 file "$out/static32/brelvox" | grep -q 'ELF 32-bit.*statically linked' || { log "static32 is not a static 32-bit program"; exit 1; }

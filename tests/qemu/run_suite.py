@@ -27,9 +27,14 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+IPMISIM = os.path.join(os.path.dirname(HERE), "ipmisim")
 BOOT_TIMEOUT = 150  # seconds for one guest: boot, every case, power-off (about 10 s normally)
 QEMU_MEMORY = "256M"
 SHOW = False
+# The case files; each names its BMC kind ("plain" is sim/ here, any other a kind of
+# tests/ipmisim) and its builds.
+CASE_FILES = ["cases.txt"]
+BUILD = None
 # ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
 # started them is gone).
 ORPHAN_GUARD = ["setpriv", "--pdeathsig", "TERM"]
@@ -60,8 +65,22 @@ def parse_words(text):
     return shlex.split(text, posix=True)
 
 
+class CaseFile:
+    """One file of cases: the BMC kind they expect, the builds they run with, the cases."""
+
+    def __init__(self, path):
+        self.path = path
+        self.name = os.path.splitext(os.path.basename(path))[0]
+        self.bmc = None
+        self.builds = ["64", "32"]
+        self.probe = False
+        self.cases = []
+
+
 def parse_cases(path):
-    cases = []
+    """A CaseFile. Before the first case: bmc: <kind>, builds: 64 32, probe: yes|no."""
+    cf = CaseFile(path)
+    cases = cf.cases
     cur = None
     block = None  # (attribute, lines) while reading "> " lines
 
@@ -92,9 +111,18 @@ def parse_cases(path):
             close_block()
             if not line.strip() or line.startswith("#"):
                 continue
-            if cur is None:
-                raise SuiteError(f"{where}: a key before the first '=== name'")
             key, sep, value = line.partition(":")
+            if cur is None:
+                words = value.split()
+                if key == "bmc" and len(words) == 1:
+                    cf.bmc = words[0]
+                elif key == "builds" and words and set(words) <= {"64", "32"}:
+                    cf.builds = words
+                elif key == "probe" and words in (["yes"], ["no"]):
+                    cf.probe = words == ["yes"]
+                else:
+                    raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:")
+                continue
             if not sep and line.strip() != "same-bytes":
                 raise SuiteError(f"{where}: not a 'key: value' line: {line!r}")
             key = key.strip()
@@ -131,7 +159,9 @@ def parse_cases(path):
             raise SuiteError(f"{c.line}: case {c.name!r} needs args: and exit:")
         if c.checks and not c.ipmitool:
             raise SuiteError(f"{c.line}: case {c.name!r} has checks but no ipmitool:")
-    return cases
+    if not cf.bmc:
+        raise SuiteError(f"{path}: no bmc: line")
+    return cf
 
 
 # ---------------------------------------------------------------- the BMC (ipmi_sim)
@@ -208,6 +238,43 @@ class Simulator:
     def ipmitool(self, words):
         cmd = ["ipmitool", "-I", "lanplus", "-C", "3", "-H", "127.0.0.1", "-p", str(self.lan_port),
                "-U", "admin", "-P", "brelvox-test", "-N", "2", "-R", "2"] + words
+        r = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
+        return r.returncode, r.stdout, r.stderr
+
+
+class FixtureSimulator:
+    """ipmi_sim as tests/ipmisim/start-sim.sh starts it: a BMC kind with the maker's module."""
+
+    def __init__(self, workdir, kind, build):
+        self.dir = os.path.join(workdir, "sim")
+        self.kind = kind
+        self.build = build
+        self.vm_port = None
+        self.lan_port = None
+        self.user = self.password = None
+
+    def start(self):
+        r = subprocess.run(["bash", os.path.join(IPMISIM, "start-sim.sh"), self.kind, self.dir, self.build],
+                           capture_output=True, text=True, timeout=60)
+        words = r.stdout.split()
+        if r.returncode != 0 or len(words) != 3:
+            raise SuiteError(f"start-sim.sh {self.kind} failed: {r.stderr.strip()}")
+        self.vm_port, self.lan_port = int(words[0]), int(words[2])
+        # ipmitool logs in as the fixture's administrator.
+        with open(os.path.join(self.dir, "lan.conf"), encoding="utf-8") as f:
+            for line in f:
+                w = shlex.split(line, comments=True)
+                if len(w) >= 6 and w[0] == "user" and w[2] == "true" and w[5] == "admin":
+                    self.user, self.password = w[3], w[4]
+        if not self.user:
+            raise SuiteError(f"no enabled admin user in the {self.kind} BMC's lan.conf")
+
+    def stop(self):
+        subprocess.run(["bash", os.path.join(IPMISIM, "stop-sim.sh"), self.dir], timeout=30)
+
+    def ipmitool(self, words):
+        cmd = ["ipmitool", "-I", "lanplus", "-C", "3", "-H", "127.0.0.1", "-p", str(self.lan_port),
+               "-U", self.user, "-P", self.password, "-N", "2", "-R", "2"] + words
         r = subprocess.run(cmd, capture_output=True, text=True, timeout=60)
         return r.returncode, r.stdout, r.stderr
 
@@ -393,11 +460,18 @@ def compare_probe(expected_path, actual):
 
 # ---------------------------------------------------------------- one guest
 
-def run_guest(prep, label, program, probe, cases, rundir):
-    """Boots one guest with one build; returns (failures, seconds, probe text)."""
+def make_simulator(kind, rundir):
+    if kind == "plain":
+        return Simulator(rundir)
+    return FixtureSimulator(rundir, kind, os.path.join(BUILD, "tests", "ipmisim"))
+
+
+def run_guest(prep, label, program, probe, cf, rundir):
+    """Boots one guest with one build and one file of cases; returns (failures, seconds, probe text)."""
     shutil.rmtree(rundir, ignore_errors=True)
     os.makedirs(rundir)
-    sim = Simulator(rundir)
+    cases = cf.cases
+    sim = make_simulator(cf.bmc, rundir)
     try:
         sim.start()
         initrd = os.path.join(rundir, "initrd.gz")
@@ -406,7 +480,7 @@ def run_guest(prep, label, program, probe, cases, rundir):
         results, probe_text, count = parse_results(text, os.path.join(rundir, "console.log"))
         failures = []
         if count != len(cases):
-            failures.append(f"the guest ran {count} command lines, not {len(cases)}")
+            failures.append(f"[{label}] the guest ran {count} command lines, not {len(cases)}")
         for n, case in enumerate(cases, 1):
             if n not in results:
                 failures.append(f"[{label}] {case.name}: no result")
@@ -427,13 +501,21 @@ def run_guest(prep, label, program, probe, cases, rundir):
             if what:
                 failures.append(f"[{label}] {case.name} ({case.line}): brelvox {' '.join(case.args)}\n  "
                                 + "\n  ".join(w.rstrip("\n").replace("\n", "\n  ") for w in what))
+        if probe:
+            if probe_text is None:
+                failures.append(f"[{label}] the driver probe did not report")
+            else:
+                with open(os.path.join(rundir, "probe.txt"), "w") as f:
+                    f.write(probe_text)
+                failures += [f"[{label}] driver probe:\n{d}" for d in
+                             compare_probe(os.path.join(HERE, "probe.expected"), probe_text)]
         return failures, took, probe_text
     finally:
         sim.stop()
 
 
 def main():
-    global SHOW
+    global SHOW, BUILD
     args = sys.argv[1:]
     if args and args[0] == "--show":
         SHOW = True
@@ -441,7 +523,7 @@ def main():
     if not args:
         print(__doc__, file=sys.stderr)
         return 2
-    build = os.path.abspath(args[0])
+    build = BUILD = os.path.abspath(args[0])
     source = os.path.abspath(args[1]) if len(args) > 1 else os.path.dirname(os.path.dirname(HERE))
     prep = os.path.join(build, "qemu")
     started = time.time()
@@ -451,36 +533,31 @@ def main():
               f"install them with tests/qemu/install-deps.sh", file=sys.stderr)
         return 2
     try:
-        cases = parse_cases(os.path.join(HERE, "cases.txt"))
+        files = [parse_cases(os.path.join(HERE, f)) for f in CASE_FILES]
         subprocess.run(["bash", os.path.join(HERE, "prepare-guest.sh"), prep, source], check=True)
-        guests = [("64-bit", os.path.join(prep, "static64")), ("32-bit", os.path.join(prep, "static32"))]
+        guests = [(f"{cf.name} {bits}-bit", cf, os.path.join(prep, f"static{bits}"))
+                  for cf in files for bits in cf.builds]
         failures = []
         with concurrent.futures.ThreadPoolExecutor(len(guests)) as pool:
-            jobs = {label: pool.submit(run_guest, prep, label, os.path.join(d, "brelvox"),
-                                       os.path.join(d, "probe"), cases,
-                                       os.path.join(prep, "run-" + label))
-                    for label, d in guests}
-            for label, job in jobs.items():
+            jobs = [(label, cf, pool.submit(run_guest, prep, label, os.path.join(d, "brelvox"),
+                                            os.path.join(d, "probe") if cf.probe else None, cf,
+                                            os.path.join(prep, "run-" + label.replace(" ", "-"))))
+                    for label, cf, d in guests]
+            for label, cf, job in jobs:
                 fails, took, probe_text = job.result()
-                print(f"qemu suite: {label} guest ran {len(cases)} command lines in {took:.1f} s")
-                if probe_text is None:
-                    fails.append(f"[{label}] the driver probe did not report")
-                else:
-                    with open(os.path.join(prep, "run-" + label, "probe.txt"), "w") as f:
-                        f.write(probe_text)
-                    for line in probe_text.splitlines():
-                        if line.startswith("info:"):
-                            print(f"qemu suite: {label} probe: {line[5:].strip()}")
-                    fails += [f"[{label}] driver probe:\n{d}" for d in
-                              compare_probe(os.path.join(HERE, "probe.expected"), probe_text)]
+                print(f"qemu suite: {label}: {len(cf.cases)} command lines, BMC {cf.bmc}, "
+                      f"{took:.1f} s, {len(fails)} failures")
+                for line in (probe_text or "").splitlines():
+                    if line.startswith("info:"):
+                        print(f"qemu suite: {label} probe: {line[5:].strip()}")
                 failures += fails
     except (SuiteError, subprocess.CalledProcessError, OSError) as e:
         print(f"qemu suite: cannot run: {e}", file=sys.stderr)
         return 2
     for f in failures:
         print("FAIL " + f)
-    print(f"qemu suite: {len(cases)} cases x 2 builds, {len(failures)} failures, "
-          f"{time.time() - started:.0f} s in all")
+    print(f"qemu suite: {len(guests)} guests, {sum(len(cf.cases) for cf in files)} cases, "
+          f"{len(failures)} failures, {time.time() - started:.0f} s in all")
     return 1 if failures else 0
 
 
