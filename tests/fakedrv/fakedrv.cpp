@@ -367,6 +367,20 @@ int openat(int dirfd, const char* path, int flags, ...) {
     return next_openat(dirfd, path, flags, mode);
 }
 
+int openat64(int dirfd, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = va_arg(ap, mode_t);
+        va_end(ap);
+    }
+    int r;
+    if (fakeOpen(path, flags, &r)) return r;
+    NEXT(openat64);
+    return next_openat64(dirfd, path, flags, mode);
+}
+
 int ioctl(int fd, unsigned long request, ...) __THROW {
     va_list ap;
     va_start(ap, request);
