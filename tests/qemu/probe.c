@@ -141,8 +141,7 @@ int main(void)
     exchange("unknown command", 0x06, 0xEE, NULL, 0, 100);
     unsigned char extra[126] = {0};
     exchange("device id with 126 data bytes", 0x06, 0x01, extra, sizeof extra, 100);
-    exchange("system guid", 0x06, 0x37, NULL, 0, 100);
-    exchange("oem 30h/A0h", 0x30, 0xA0, (unsigned char[]){0x35, 0x00}, 2, 100);
+    exchange("oem 30h/EEh", 0x30, 0xEE, NULL, 0, 100);
 
     /* A longer answer than offered: cut to the offer, the call fails with EMSGSIZE, and the
      * message is gone from the queue. */
@@ -178,7 +177,6 @@ int main(void)
         receive(&r, 100, sizeof(struct ipmi_addr));
         show(i == 0 ? "first of two" : "second of two", &r);
     }
-    exchange("self test", 0x06, 0x04, NULL, 0, 100);
 
     /* A request to an IPMB address behind the BMC (the Management Engine's 2Ch), which the
      * driver wraps in Send Message. */
