@@ -43,7 +43,7 @@ void followWithPrivilege(BYTE cCode)
 BYTE getKCSAccess(BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 {
     const BYTE data[] = {0x40};
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, 0x30, 0x82, data, sizeof data, respBuf,
+    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnOem, 0x82, data, sizeof data, respBuf,
                                            respBufSize, respLength);
 }
 

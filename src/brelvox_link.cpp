@@ -12,7 +12,6 @@
 namespace {
 
 constexpr BYTE kCcInvalidField = 0xCC;
-constexpr BYTE kLanChannel = 1;
 
 // ---- LAN interfaces and their capability bits ----
 

@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr BYTE kNetFnOem = 0x30;
 constexpr BYTE kCmdFanMode = 0x45;
 constexpr BYTE kCmdClearIntrusion = 0x03;
-constexpr BYTE kNetFnApp = 0x06;
 constexpr BYTE kCmdGetSelfTest = 0x04;
 constexpr BYTE kCcInsufficientPrivilege = 0xD4;
 
@@ -104,10 +102,7 @@ BYTE getFanSpeedMode(BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 BYTE setFanSpeedMode(BYTE mode)
 {
     const BYTE data[] = {0x01, mode};
-    BYTE buf[kResponseBufSize];
-    DWORD len = 0;
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnOem, kCmdFanMode, data, sizeof data,
-                                           buf, sizeof buf, &len);
+    return runIpmiCmdNoAnswer(kNetFnOem, kCmdFanMode, data, sizeof data);
 }
 
 BYTE getFanSpeedModeCapabilityCommand(BYTE* respBuf, size_t respBufSize, DWORD* respLength)
@@ -125,10 +120,7 @@ BYTE getSelfTest(BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 
 BYTE clearChassisIntrusion()
 {
-    BYTE buf[kResponseBufSize];
-    DWORD len = 0;
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnOem, kCmdClearIntrusion, nullptr, 0,
-                                           buf, sizeof buf, &len);
+    return runIpmiCmdNoAnswer(kNetFnOem, kCmdClearIntrusion, nullptr, 0);
 }
 
 // argv holds the NetFn, the command and the data bytes, already checked.

@@ -177,3 +177,11 @@ BYTE runIpmiCmdWithResponseSizeCheck(BYTE ipmbAddr, BYTE netFn, BYTE cmd, const 
     }
     return cc;
 }
+
+BYTE runIpmiCmdNoAnswer(BYTE netFn, BYTE cmd, const BYTE* data, int dataLength)
+{
+    BYTE answer[kResponseBufSize];
+    DWORD len = 0;
+    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, netFn, cmd, data, dataLength, answer,
+                                           sizeof answer, &len);
+}

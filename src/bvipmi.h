@@ -17,6 +17,12 @@ constexpr int kDriverResponseLimit = 100;  // what the driver is offered, comple
 constexpr int kMaxResponseData = kDriverResponseLimit - 1;  // data bytes a caller can get back
 
 constexpr BYTE kBmcAddr = 0x20;
+
+// Network functions (request form).
+constexpr BYTE kNetFnApp = 0x06;
+constexpr BYTE kNetFnStorage = 0x0A;
+constexpr BYTE kNetFnTransport = 0x0C;
+constexpr BYTE kNetFnOem = 0x30;
 constexpr BYTE kCcDriverFailure = 0xFF;
 
 // Transport state of the run.
@@ -40,3 +46,6 @@ BYTE runIpmiCmd(BYTE ipmbAddr, BYTE netFn, BYTE cmd, const BYTE* data, int dataL
 BYTE runIpmiCmdWithResponseSizeCheck(BYTE ipmbAddr, BYTE netFn, BYTE cmd, const BYTE* data,
                                      int dataLength, BYTE* respBuf, size_t respBufSize,
                                      DWORD* respLength);
+
+// A request whose answer carries nothing the caller needs: only the completion code.
+BYTE runIpmiCmdNoAnswer(BYTE netFn, BYTE cmd, const BYTE* data, int dataLength);

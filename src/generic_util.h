@@ -67,6 +67,15 @@ int ipv6_addr2ip_record(const char* text, BYTE* record);
 int ipv6_record2ipv6_addr(const BYTE* record, char* text);
 void ipv6PrefixCheck(const char* text);  // ends the process on a bad prefix length
 
+// ---- LAN configuration parameters ----
+constexpr BYTE kLanChannel = 1;  // the BMC's LAN channel (multi-LAN boards: 1 to 3)
+// Get LAN Configuration Parameters [channel, parameter, set selector, 00h]; the answer
+// begins with the parameter revision byte.
+BYTE getLanConfig(BYTE channel, BYTE param, BYTE selector, BYTE* respBuf, size_t respBufSize,
+                  DWORD* respLength);
+// Set LAN Configuration Parameters [channel, parameter, value bytes].
+BYTE setLanConfig(BYTE channel, BYTE param, const BYTE* value, size_t n);
+
 // ---- IPv4 LAN settings ----
 extern int vLanTag;
 extern int vLanStatus;

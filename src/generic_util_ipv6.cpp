@@ -1,19 +1,16 @@
 // Requests for the IPv6 settings and static routers of LAN channel 1.
 #include "generic_util_ipv6.h"
 
+#include "generic_util.h"
+
 #include <cstring>
 
 namespace {
 
-constexpr BYTE kChannel = 0x01;
-constexpr BYTE kNetFnTransport = 0x0C;
-constexpr BYTE kCmdSetLan = 0x01;
-constexpr BYTE kCmdGetLan = 0x02;
 constexpr BYTE kParamIpv6Status = 0x37;
 constexpr BYTE kParamIpv6StaticAddress = 0x38;
 constexpr BYTE kParamIpv6DynamicAddress = 0x3B;
 
-constexpr BYTE kNetFnOem = 0x30;
 constexpr BYTE kCmdIpv6 = 0x68;
 constexpr BYTE kIpv6Network = 0x09;  // mode, auto-configuration, address list, DUID
 constexpr BYTE kIpv6Dns = 0x0A;
@@ -24,50 +21,31 @@ constexpr BYTE kDnsWrite = 0x00;
 constexpr BYTE kDnsClear = 0x01;
 constexpr int kNetworkSetLength = 22;  // the set of mode and auto-configuration is padded
 
-BYTE getLanParameter(BYTE parameter, BYTE selector, BYTE* respBuf, size_t respBufSize,
-                     DWORD* respLength)
-{
-    const BYTE data[] = {kChannel, parameter, selector, 0x00};
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnTransport, kCmdGetLan, data, sizeof data,
-                                           respBuf, respBufSize, respLength);
-}
-
-// A request whose answer carries nothing the caller needs.
-BYTE sendWithoutAnswer(BYTE netFn, BYTE cmd, const BYTE* data, int dataLength)
-{
-    BYTE buf[kResponseBufSize];
-    DWORD len = 0;
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, netFn, cmd, data, dataLength, buf, sizeof buf,
-                                           &len);
-}
-
 }  // namespace
 
 BYTE getIPv6Status(BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 {
-    return getLanParameter(kParamIpv6Status, 0x00, respBuf, respBufSize, respLength);
+    return getLanConfig(kLanChannel, kParamIpv6Status, 0x00, respBuf, respBufSize, respLength);
 }
 
 BYTE getIPv6StaticAddress(BYTE slot, BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 {
-    return getLanParameter(kParamIpv6StaticAddress, slot, respBuf, respBufSize, respLength);
+    return getLanConfig(kLanChannel, kParamIpv6StaticAddress, slot, respBuf, respBufSize, respLength);
 }
 
 BYTE getIPv6DynamicAddress(BYTE index, BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 {
-    return getLanParameter(kParamIpv6DynamicAddress, index, respBuf, respBufSize, respLength);
+    return getLanConfig(kLanChannel, kParamIpv6DynamicAddress, index, respBuf, respBufSize, respLength);
 }
 
 BYTE setIPv6Address(BYTE slot, BYTE action, const BYTE* address, BYTE prefixLength)
 {
-    BYTE data[5 + kIpv6RecordSize];
-    data[0] = kChannel;
-    data[1] = kParamIpv6StaticAddress;
-    data[2] = slot;
-    data[3] = action;
-    memcpy(data + 4, address, kIpv6RecordSize);
-    data[4 + kIpv6RecordSize] = prefixLength;
-    return sendWithoutAnswer(kNetFnTransport, kCmdSetLan, data, sizeof data);
+    BYTE value[3 + kIpv6RecordSize];
+    value[0] = slot;
+    value[1] = action;
+    memcpy(value + 2, address, kIpv6RecordSize);
+    value[2 + kIpv6RecordSize] = prefixLength;
+    return setLanConfig(kLanChannel, kParamIpv6StaticAddress, value, sizeof value);
 }
 
 BYTE getIPv6Network(BYTE selector, BYTE* respBuf, size_t respBufSize, DWORD* respLength)
@@ -85,7 +63,7 @@ BYTE getOEMIPv6NetworkCommand(BYTE selector, BYTE* respBuf, size_t respBufSize, 
 BYTE setIPv6Network(BYTE mode, BYTE autoConfig)
 {
     BYTE data[kNetworkSetLength] = {kIpv6Network, kOemSet, mode, autoConfig};
-    return sendWithoutAnswer(kNetFnOem, kCmdIpv6, data, sizeof data);
+    return runIpmiCmdNoAnswer(kNetFnOem, kCmdIpv6, data, sizeof data);
 }
 
 BYTE getIPv6DNSServer(BYTE* respBuf, size_t respBufSize, DWORD* respLength)
@@ -99,28 +77,24 @@ BYTE setIPv6DNSServer(const BYTE* address)
 {
     BYTE data[4 + kIpv6RecordSize] = {kIpv6Dns, kOemSet, kDnsServer, kDnsWrite};
     memcpy(data + 4, address, kIpv6RecordSize);
-    return sendWithoutAnswer(kNetFnOem, kCmdIpv6, data, sizeof data);
+    return runIpmiCmdNoAnswer(kNetFnOem, kCmdIpv6, data, sizeof data);
 }
 
 BYTE clearIPv6DNSServer()
 {
     const BYTE data[] = {kIpv6Dns, kOemSet, kDnsServer, kDnsClear};
-    return sendWithoutAnswer(kNetFnOem, kCmdIpv6, data, sizeof data);
+    return runIpmiCmdNoAnswer(kNetFnOem, kCmdIpv6, data, sizeof data);
 }
 
 BYTE getIPv6RouterData(BYTE parameter, BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 {
-    return getLanParameter(parameter, 0x00, respBuf, respBufSize, respLength);
+    return getLanConfig(kLanChannel, parameter, 0x00, respBuf, respBufSize, respLength);
 }
 
 BYTE setIPv6RouterData(BYTE parameter, const BYTE* value, int valueLength)
 {
-    BYTE data[kMaxRequestData];
-    if (valueLength < 0 || valueLength > kMaxRequestData - 2) return kCcDriverFailure;
-    data[0] = kChannel;
-    data[1] = parameter;
-    if (valueLength > 0) memcpy(data + 2, value, size_t(valueLength));
-    return sendWithoutAnswer(kNetFnTransport, kCmdSetLan, data, valueLength + 2);
+    if (valueLength < 0) return kCcDriverFailure;
+    return setLanConfig(kLanChannel, parameter, value, size_t(valueLength));
 }
 
 int readIPv6Index(const char* text)

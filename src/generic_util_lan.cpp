@@ -11,11 +11,8 @@ int vLanStatus = 0;
 
 namespace {
 
-constexpr BYTE kNetFnTransport = 0x0C;
-constexpr BYTE kCmdSetLanParameter = 0x01;
-constexpr BYTE kCmdGetLanParameter = 0x02;
-
-constexpr BYTE kLanChannel = 1;
+constexpr BYTE kCmdSetLanConfig = 0x01;
+constexpr BYTE kCmdGetLanConfig = 0x02;
 
 constexpr BYTE kParamIpAddress = 0x03;
 constexpr BYTE kParamIpSource = 0x04;
@@ -31,32 +28,17 @@ constexpr BYTE kVlanEnable = 0x80;
 
 constexpr size_t kIpv4Size = 4;
 constexpr size_t kMacSize = 6;
-constexpr size_t kMaxLanValue = 16;
 
 // Reads `n` value bytes of a parameter (the bytes after the revision byte). An answer
 // that succeeds without them ends the process with "Unknown Error.".
 BYTE getLanParameter(BYTE channel, BYTE param, BYTE* value, size_t n)
 {
-    const BYTE data[] = {channel, param, 0x00, 0x00};
     BYTE buf[kResponseBufSize];
     DWORD len = 0;
-    BYTE cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnTransport, kCmdGetLanParameter, data,
-                                              sizeof data, buf, sizeof buf, &len);
+    BYTE cc = getLanConfig(channel, param, 0x00, buf, sizeof buf, &len);
     if (cc != 0) return cc;
     if (!Reply(buf, sizeof buf, len).bytes(1, n, value)) printUnknownErrorAndExit();
     return 0;
-}
-
-BYTE setLanParameter(BYTE channel, BYTE param, const BYTE* value, size_t n)
-{
-    BYTE data[2 + kMaxLanValue];
-    data[0] = channel;
-    data[1] = param;
-    memcpy(data + 2, value, n);
-    BYTE buf[kResponseBufSize];
-    DWORD len = 0;
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnTransport, kCmdSetLanParameter, data,
-                                           int(2 + n), buf, sizeof buf, &len);
 }
 
 BYTE getIpv4Parameter(BYTE channel, BYTE param, char* text)
@@ -68,6 +50,24 @@ BYTE getIpv4Parameter(BYTE channel, BYTE param, char* text)
 }
 
 }  // namespace
+
+BYTE getLanConfig(BYTE channel, BYTE param, BYTE selector, BYTE* respBuf, size_t respBufSize,
+                  DWORD* respLength)
+{
+    const BYTE data[] = {channel, param, selector, 0x00};
+    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnTransport, kCmdGetLanConfig, data,
+                                           sizeof data, respBuf, respBufSize, respLength);
+}
+
+BYTE setLanConfig(BYTE channel, BYTE param, const BYTE* value, size_t n)
+{
+    BYTE data[kMaxRequestData];
+    if (n > sizeof data - 2) return kCcDriverFailure;
+    data[0] = channel;
+    data[1] = param;
+    if (n > 0) memcpy(data + 2, value, n);
+    return runIpmiCmdNoAnswer(kNetFnTransport, kCmdSetLanConfig, data, int(2 + n));
+}
 
 // The getters end the process with "Unknown Error." on an answer too short for
 // their value; on a failed request they leave their output untouched.
@@ -106,34 +106,34 @@ BYTE getDHCPStatusByChannel(BYTE channel, int* status)
 
 BYTE setIPMIIPAddressByChannel(BYTE channel, const BYTE* record)
 {
-    return setLanParameter(channel, kParamIpAddress, record, kIpv4Size);
+    return setLanConfig(channel, kParamIpAddress, record, kIpv4Size);
 }
 
 BYTE setSubnetMaskByChannel(BYTE channel, const BYTE* record)
 {
-    return setLanParameter(channel, kParamSubnetMask, record, kIpv4Size);
+    return setLanConfig(channel, kParamSubnetMask, record, kIpv4Size);
 }
 
 BYTE setGWIPByChannel(BYTE channel, const BYTE* record)
 {
-    return setLanParameter(channel, kParamGateway, record, kIpv4Size);
+    return setLanConfig(channel, kParamGateway, record, kIpv4Size);
 }
 
 BYTE setIPMIMACAddressByChannel(BYTE channel, const BYTE* record)
 {
-    return setLanParameter(channel, kParamMacAddress, record, kMacSize);
+    return setLanConfig(channel, kParamMacAddress, record, kMacSize);
 }
 
 BYTE setDHCPStatusByChannel(BYTE channel, int status)
 {
     const BYTE source = status == 1 ? kIpSourceDhcp : kIpSourceStatic;
-    return setLanParameter(channel, kParamIpSource, &source, 1);
+    return setLanConfig(channel, kParamIpSource, &source, 1);
 }
 
 BYTE setGratuitousARP(int status)
 {
     const BYTE value[] = {BYTE(status == 1 ? 0x01 : 0x00), 0x00};
-    return setLanParameter(kLanChannel, kParamArpControl, value, sizeof value);
+    return setLanConfig(kLanChannel, kParamArpControl, value, sizeof value);
 }
 
 BYTE getVLan()
@@ -150,5 +150,5 @@ BYTE setVLan(int status)
 {
     const BYTE value[] = {BYTE(vLanTag & 0xFF),
                           BYTE(((vLanTag >> 8) & 0x0F) | (status == 1 ? kVlanEnable : 0))};
-    return setLanParameter(kLanChannel, kParamVlanId, value, sizeof value);
+    return setLanConfig(kLanChannel, kParamVlanId, value, sizeof value);
 }

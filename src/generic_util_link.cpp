@@ -5,16 +5,13 @@
 #include <cstring>
 
 #include "brelvox.h"
+#include "generic_util.h"
 #include "reply.h"
 
 namespace {
 
-constexpr BYTE kNetFnOem = 0x30;
 constexpr BYTE kCmdHostName = 0x47;
 constexpr BYTE kCmdOemLan = 0x70;
-constexpr BYTE kNetFnTransport = 0x0C;
-constexpr BYTE kCmdSetLanParam = 0x01;
-constexpr BYTE kCmdGetLanParam = 0x02;
 
 constexpr BYTE kHostNameGet = 0x02;
 constexpr BYTE kHostNameSet = 0x01;
@@ -23,19 +20,11 @@ constexpr BYTE kLinkConfiguration = 0x63;
 constexpr BYTE kLinkStatus = 0x60;
 constexpr BYTE kParamRmcpPort = 0x08;
 constexpr BYTE kParamAddressing = 0x33;
-constexpr BYTE kLanChannel = 1;
 
 BYTE oemLan(const BYTE* data, int length, BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 {
     return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnOem, kCmdOemLan, data, length, respBuf,
                                            respBufSize, respLength);
-}
-
-BYTE noAnswer(BYTE netFn, BYTE cmd, const BYTE* data, int length)
-{
-    BYTE buf[kResponseBufSize];
-    DWORD len = 0;
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, netFn, cmd, data, length, buf, sizeof buf, &len);
 }
 
 }  // namespace
@@ -60,7 +49,7 @@ BYTE setHostName(const char* name)
     BYTE data[1 + kHostNameSize] = {kHostNameSet};
     size_t n = strnlen(name, kHostNameSize);
     memcpy(data + 1, name, n);
-    return noAnswer(kNetFnOem, kCmdHostName, data, int(1 + n));
+    return runIpmiCmdNoAnswer(kNetFnOem, kCmdHostName, data, int(1 + n));
 }
 
 BYTE getLANInterfaceCommand(BYTE* respBuf, size_t respBufSize, DWORD* respLength)
@@ -78,7 +67,7 @@ BYTE getLANModeCapabilityCommand(BYTE* respBuf, size_t respBufSize, DWORD* respL
 BYTE setLANInterfaceCommand(BYTE n)
 {
     const BYTE data[] = {kLanInterface, 0x01, n};
-    return noAnswer(kNetFnOem, kCmdOemLan, data, sizeof data);
+    return runIpmiCmdNoAnswer(kNetFnOem, kCmdOemLan, data, sizeof data);
 }
 
 BYTE getLinkConfiguration(BYTE* respBuf, size_t respBufSize, DWORD* respLength)
@@ -95,11 +84,9 @@ BYTE getNetworkLinkStatus(BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 
 BYTE getIPMIPort(int* port)
 {
-    const BYTE data[] = {kLanChannel, kParamRmcpPort, 0x00, 0x00};
     BYTE buf[kResponseBufSize];
     DWORD len = 0;
-    BYTE cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnTransport, kCmdGetLanParam, data,
-                                              sizeof data, buf, sizeof buf, &len);
+    BYTE cc = getLanConfig(kLanChannel, kParamRmcpPort, 0x00, buf, sizeof buf, &len);
     if (cc != 0) return cc;
     unsigned value = 0;
     // byte 0 is the parameter revision
@@ -110,6 +97,5 @@ BYTE getIPMIPort(int* port)
 
 BYTE setAddressProtocol(BYTE protocol)
 {
-    const BYTE data[] = {kLanChannel, kParamAddressing, protocol};
-    return noAnswer(kNetFnTransport, kCmdSetLanParam, data, sizeof data);
+    return setLanConfig(kLanChannel, kParamAddressing, &protocol, 1);
 }

@@ -10,7 +10,6 @@ BYTE version = 0;
 
 namespace {
 
-constexpr BYTE kNetFnApp = 0x06;
 constexpr BYTE kCmdGetDeviceId = 0x01;
 constexpr BYTE kCmdGetSystemGuid = 0x37;
 constexpr BYTE kCmdGetChannelAuthCaps = 0x38;

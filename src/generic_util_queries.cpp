@@ -12,7 +12,7 @@ BYTE getSystemLockdownMode(BYTE* mode)
     const BYTE data[] = {0x35, 0x00};
     BYTE buf[kResponseBufSize];
     DWORD len = 0;
-    BYTE cc = runIpmiCmd(kBmcAddr, 0x30, 0xA0, data, sizeof data, buf, &len);
+    BYTE cc = runIpmiCmd(kBmcAddr, kNetFnOem, 0xA0, data, sizeof data, buf, &len);
     if (cc != 0) return cc;
     if (!Reply(buf, sizeof buf, len).byte(0, mode)) printUnknownErrorAndExit();
     return 0;
@@ -20,10 +20,10 @@ BYTE getSystemLockdownMode(BYTE* mode)
 
 BYTE getAddressProtocol(BYTE* protocol)
 {
-    const BYTE data[] = {0x01, 0x33, 0x00, 0x00};
+    constexpr BYTE kParamAddressing = 0x33;  // the IPv6/IPv4 addressing enables
     BYTE buf[kResponseBufSize];
     DWORD len = 0;
-    BYTE cc = runIpmiCmd(kBmcAddr, 0x0C, 0x02, data, sizeof data, buf, &len);
+    BYTE cc = getLanConfig(kLanChannel, kParamAddressing, 0x00, buf, sizeof buf, &len);
     if (cc != 0) return cc;
     if (!Reply(buf, sizeof buf, len).byte(1, protocol)) printUnknownErrorAndExit();
     return 0;
