@@ -46,7 +46,8 @@ while IFS= read -r line; do
   case "$line" in ''|'#'*) continue ;; esac
   n=$((n + 1))
   eval "set -- $line"
-  /run/brelvox "$@" >/tmp/out 2>/tmp/err
+  # A command that hangs ends after 60 s (exit status 143) instead of holding the guest.
+  timeout 60 /run/brelvox "$@" >/tmp/out 2>/tmp/err
   status=$?
   {
     echo "BEGIN $n"
