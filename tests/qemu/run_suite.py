@@ -57,7 +57,7 @@ class Case:
         self.stdout = ""
         self.stderr = ""
         self.ipmitool = None   # the ipmitool words, run after the guest
-        self.checks = []       # ("same-bytes",) | ("line", text) | ("value", ipmitool_label, brelvox_label)
+        self.checks = []       # ("same-bytes",) | ("line", text) | ("value", theirs, ours, nocase)
 
 
 def parse_words(text):
@@ -146,11 +146,11 @@ def parse_cases(path):
                 cur.checks.append(("same-bytes",))
             elif key == "ipmitool-line":
                 cur.checks.append(("line", value))
-            elif key == "same-value":
+            elif key in ("same-value", "same-value-nocase"):
                 left, eq, right = value.partition("=")
                 if not eq:
-                    raise SuiteError(f"{where}: same-value: <ipmitool label> = <brelvox label>")
-                cur.checks.append(("value", left.strip(), right.strip()))
+                    raise SuiteError(f"{where}: {key}: <ipmitool label> = <brelvox label>")
+                cur.checks.append(("value", left.strip(), right.strip(), key == "same-value-nocase"))
             else:
                 raise SuiteError(f"{where}: unknown key {key!r}")
     close_block()
@@ -446,6 +446,8 @@ def cross_check(case, brelvox_out, tool):
         elif check[0] == "value":
             theirs = labelled_value(out, check[1], (":",))
             ours = labelled_value(brelvox_out, check[2], ("=", ":"))
+            if check[3] and theirs and ours:
+                theirs, ours = theirs.upper(), ours.upper()
             if theirs is None or ours is None or theirs != ours:
                 problems.append(f"{check[1]!r}: ipmitool shows {theirs!r}, brelvox {check[2]!r} {ours!r}")
     return problems
