@@ -184,15 +184,12 @@ int bmc_GetLANInterface()
 
 int bmc_SetLANInterface(int n)
 {
-    // The range first: only a real interface number has a capability bit to test.
-    if (n < 0 || n > kMaxLanInterface) {
-        printf("Invalid mode.\n");
-        return kExitInvalidValue;
-    }
     BYTE caps[kResponseBufSize];
     DWORD len = 0;
     BYTE cc = getLANModeCapabilityCommand(caps, sizeof caps, &len);
-    if (cc != 0 || !lanInterfaceAccepted(Reply(caps, sizeof caps, len), n)) {
+    // The range before the bit: only a real interface number has a capability bit to test.
+    if (cc != 0 || n < 0 || n > kMaxLanInterface ||
+        !lanInterfaceAccepted(Reply(caps, sizeof caps, len), n)) {
         printf("Invalid mode.\n");
         return kExitInvalidValue;
     }
