@@ -123,6 +123,9 @@ private:
             fileName_ = v;
             fileHex_ = k == "hexfile" || k == "outhex";
             openBlock(k == "file" || k == "hexfile" ? Block::InFile : Block::OutFile);
+        } else if (k == "peer") {
+            if (v != "both" && v != "ipmisim") return error("peer: takes both or ipmisim");
+            c.peer = v;
         } else {
             error("unknown key '" + k + "'");
         }

@@ -37,6 +37,7 @@ struct Case {
     std::optional<std::string> in;  // standard input
     std::vector<CaseFile> inFiles, outFiles;
     std::vector<std::string> errors;  // problems in the case's own lines
+    std::string peer;                 // "both" / "ipmisim": against ipmi_sim too / only (peer_sim.h)
 };
 
 // All cases of one file; problems outside any case go to `fileErrors`.

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "case_file.h"
+#include "peer_sim.h"
 #include "run_child.h"
 #include "text_diff.h"
 
@@ -121,7 +122,17 @@ private:
         fs::create_directory(work);
         std::string scenario;
         for (const std::string& w : c_.with) scenario += w + "\n";
-        scenario += "include " + c_.bmc + "\n";
+        e2e::PeerSim sim;  // in the ipmi_sim run the simulator of the kind `bmc:` is the BMC
+        if (e2e::peerOfThisRun() == e2e::Peer::Ipmisim) {
+            std::string why;
+            if (!sim.start(c_.bmc, dir.path() / "sim", &why)) {
+                dir.keep();
+                return fail(c_.line, why + "\n  files kept in " + dir.path().string());
+            }
+            scenario += "backend " + sim.where() + "\n";
+        } else {
+            scenario += "include " + c_.bmc + "\n";
+        }
         bool ok = writeFile(dir.path() / "scenario.bmc", scenario) && writeFile(dir.path() / "requests.log", "") &&
                   writeFile(dir.path() / "stdin", c_.in.value_or(""));
         for (const e2e::CaseFile& f : c_.inFiles) ok = ok && writeFile(work / f.name, f.content);
@@ -219,6 +230,7 @@ void registerCases() {
                                   [fileErrors]() -> testing::Test* { return new FileErrorTest(fileErrors); });
         std::set<std::string> names;
         for (e2e::Case& c : cases) {
+            if (!e2e::peerRunsCase(c.peer)) continue;
             std::string name = sanitized(c.name);
             if (!names.insert(name).second) name += "_line" + std::to_string(c.line);
             names.insert(name);

@@ -2,7 +2,8 @@
  * bvsim.so: an ipmi_sim module that gives the simulated BMC what the maker's boards
  * answer and ipmi_sim does not: Get System GUID over the system interface (the
  * firmware family is read from it) and the maker's OEM requests (NetFn 30h) that
- * the tool sends. Settings that a real BMC keeps are kept here for the life of the
+ * the tool sends, and Get Self Test Results, which a BMC must answer and ipmi_sim
+ * does not (C1h). Settings that a real BMC keeps are kept here for the life of the
  * simulator, so that a value written is read back.
  *
  * Loaded from lan.conf:
@@ -12,6 +13,7 @@
  *     guid=TEXT      16 characters sent as the System GUID bytes (the maker's ASCII form)
  *     guidhex=HEX    32 hex digits sent as the System GUID bytes (binary forms)
  *                    Without either, Get System GUID keeps ipmi_sim's answer (C1h).
+ *     selftest=HHHH  the two bytes of Get Self Test Results (5500: passed)
  *     lockdown=HH    the system lockdown mode byte (00 unlocked, 01 locked)
  *     kcspriv=HH     the KCS control privilege level (04 Administrator)
  *     fan=HH         the fan speed mode at start
@@ -20,12 +22,15 @@
  *     lani=HH        the LAN interface selection at start
  *     lanicap=HH     the LAN interface capability byte
  *     link=HHHH      the link configuration answer (00 xx: auto negotiation)
- *     linkstatus=HH.. the 9 bytes of the network link status answer (byte 0 follows
- *                    the LAN interface selection)
+ *     linkstatus=HH.. the 9 bytes of the network link status answer (bytes 0 and 1
+ *                    follow the LAN interface selection)
  *     ipv6mode=HH    the IPv6 mode (00 stateless, 01 stateful, 02 disabled)
  *     ipv6auto=HH    the IPv6 auto-configuration (00 off, 01 on)
  * An unknown key or a malformed value makes the module refuse to load, so that a
  * fixture with a typo fails at once.
+ *
+ * Emulator command it adds (usable in the command file, after mc_add):
+ *     bvsim_aux_fw_rev MC B0 B1 B2 B3   auxiliary firmware revision of Get Device ID
  */
 #include <arpa/inet.h>
 #include <ctype.h>
@@ -49,6 +54,7 @@
 static struct {
     int has_guid;
     unsigned char guid[GUID_LEN];
+    unsigned char selftest[2];
     unsigned char lockdown;
     unsigned char kcs_priv;
     unsigned char fan_mode;
@@ -63,11 +69,12 @@ static struct {
     int has_dns;
     unsigned char dns[16];
 } bmc = {
+    .selftest = {0x55, 0x00},
     .lockdown = 0x00,
     .kcs_priv = 0x04,
     .fan_mode = 0x00,
     .fan_cap = 0x17,
-    .hostname = "bvsim",
+    .hostname = "bmc-sim",
     .lan_interface = 0x00,
     .lan_interface_cap = 0x07,
     .link_config = {0x00, 0x00},                                    /* auto negotiation */
@@ -114,6 +121,18 @@ static void get_system_guid(lmc_data_t *mc, msg_t *msg, unsigned char *rdata,
         return;
     }
     answer(rdata, rdata_len, CC_OK, bmc.guid, GUID_LEN);
+}
+
+/* Get Self Test Results (06h/04h): no data; result byte and detail byte. */
+static void get_self_test(lmc_data_t *mc, msg_t *msg, unsigned char *rdata,
+                          unsigned int *rdata_len, void *cb)
+{
+    (void)mc;
+    (void)cb;
+    if (msg->len != 0)
+        answer_cc(rdata, rdata_len, CC_LENGTH);
+    else
+        answer(rdata, rdata_len, CC_OK, bmc.selftest, sizeof bmc.selftest);
 }
 
 /* Clear chassis intrusion (30h/03h): no data. ipmi_sim's own 30h/03h wants a data
@@ -241,7 +260,9 @@ static void oem_lan(lmc_data_t *mc, msg_t *msg, unsigned char *rdata,
             answer_cc(rdata, rdata_len, CC_LENGTH);
             return;
         }
+        /* selected interface; active: shared when shared is selected, else dedicated */
         bmc.link_status[0] = bmc.lan_interface;
+        bmc.link_status[1] = bmc.lan_interface == 0x01 ? 0x01 : 0x00;
         answer(rdata, rdata_len, CC_OK, bmc.link_status, sizeof bmc.link_status);
         return;
     }
@@ -377,6 +398,8 @@ static int set_option(const char *key, const char *value)
     for (i = 0; i < sizeof bytes / sizeof bytes[0]; i++)
         if (strcmp(key, bytes[i].key) == 0)
             return parse_hex(value, bytes[i].byte, 1);
+    if (strcmp(key, "selftest") == 0)
+        return parse_hex(value, bmc.selftest, sizeof bmc.selftest);
     if (strcmp(key, "link") == 0)
         return parse_hex(value, bmc.link_config, sizeof bmc.link_config);
     if (strcmp(key, "linkstatus") == 0)
@@ -431,6 +454,28 @@ static int parse_options(const char *options)
     return rv;
 }
 
+/* ---- emulator commands (for the kinds' sim.emu) ---- */
+
+/* bvsim_aux_fw_rev MC B0 B1 B2 B3: the auxiliary firmware revision of Get Device ID
+ * (bytes 11 to 14), which mc_add cannot give. */
+static int emu_aux_fw_rev(emu_out_t *out, emu_data_t *emu, lmc_data_t *mc, char **toks)
+{
+    unsigned char aux[4];
+    unsigned int i, v;
+    const char *err = NULL;
+
+    (void)emu;
+    for (i = 0; i < 4; i++) {
+        if (get_uint(toks, &v, &err) || v > 0xFF) {
+            out->eprintf(out, "bvsim_aux_fw_rev: byte %u: %s\n", i, err ? err : "above 0xff");
+            return -1;
+        }
+        aux[i] = (unsigned char)v;
+    }
+    ipmi_mc_set_aux_fw_revision(mc, aux);
+    return 0;
+}
+
 /* ---- module entry points ---- */
 
 int ipmi_sim_module_print_version(sys_data_t *sys, char *options)
@@ -447,7 +492,7 @@ int ipmi_sim_module_init(sys_data_t *sys, char *options)
         unsigned char netfn, cmd;
         cmd_handler_f handler;
     } handlers[] = {
-        {NETFN_OEM, 0x03, clear_intrusion}, {NETFN_OEM, 0x45, fan_mode},
+        {NETFN_APP, 0x04, get_self_test},   {NETFN_OEM, 0x03, clear_intrusion}, {NETFN_OEM, 0x45, fan_mode},
         {NETFN_OEM, 0x47, host_name},       {NETFN_OEM, 0x68, oem_ipv6},
         {NETFN_OEM, 0x70, oem_lan},
         {NETFN_OEM, 0x82, kcs_privilege},   {NETFN_OEM, 0xA0, file_transfer},
@@ -458,6 +503,9 @@ int ipmi_sim_module_init(sys_data_t *sys, char *options)
     (void)sys;
     if (parse_options(options))
         return -1;
+    rv = ipmi_emu_add_cmd("bvsim_aux_fw_rev", MC, emu_aux_fw_rev);
+    if (rv)
+        return rv;
     if (bmc.has_guid) {
         rv = ipmi_emu_register_cmd_handler(NETFN_APP, 0x37, get_system_guid, NULL);
         if (rv)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # stop-sim.sh STATEDIR: stops the ipmi_sim that start-sim.sh started there (by the pid
-# it recorded, and only when that pid is still an ipmi_sim). Its files stay for a look.
+# it recorded, and only when that pid is still an ipmi_sim). Its files stay for a look;
+# its log is sim.log there.
 set -uo pipefail
 statedir=${1:?usage: stop-sim.sh STATEDIR}
 pidfile=$statedir/sim.pid
@@ -9,10 +10,17 @@ pid=$(cat "$pidfile")
 rm -f "$pidfile"
 [[ "$pid" =~ ^[0-9]+$ ]] || exit 0
 [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = ipmi_sim ] || exit 0
+# Gone, or ended and waiting to be reaped by whoever adopted it.
+alive() {
+    local state
+    state=$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+# Its state is thrown away with the folder, so after a short grace it gets SIGKILL.
 kill -TERM "$pid" 2>/dev/null
-for _ in $(seq 1 30); do
-    kill -0 "$pid" 2>/dev/null || exit 0
-    sleep 0.1
+for i in $(seq 1 40); do
+    alive || exit 0
+    [ "$i" = 5 ] && kill -KILL "$pid" 2>/dev/null
+    sleep 0.05
 done
-kill -KILL "$pid" 2>/dev/null
 exit 0
