@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian 12 machine (run as root).
 set -euo pipefail
 packages=(cmake g++ g++-multilib libgtest-dev)
-packages+=(openipmi libopenipmi-dev ipmitool)                    # the real BMC peer
+packages+=(openipmi libopenipmi-dev ipmitool iproute2)           # the real BMC peer (ss)
 packages+=(qemu-system-x86 busybox-static cpio)                  # the real-kernel suite
 missing=()
 for p in "${packages[@]}"; do

@@ -74,7 +74,7 @@ static struct {
     .kcs_priv = 0x04,
     .fan_mode = 0x00,
     .fan_cap = 0x17,
-    .hostname = "bmc-sim",
+    .hostname = "bvsim",
     .lan_interface = 0x00,
     .lan_interface_cap = 0x07,
     .link_config = {0x00, 0x00},                                    /* auto negotiation */
