@@ -25,7 +25,8 @@ kinddir=$here/kinds/$kind
 module=$build/bvsim.so
 [ -f "$module" ] || { echo "start-sim.sh: $module is missing (build the target bvsim)" >&2; exit 2; }
 [ -x "$build/vmraw" ] || { echo "start-sim.sh: $build/vmraw is missing (build the target vmraw)" >&2; exit 2; }
-command -v ipmi_sim >/dev/null || { echo "start-sim.sh: ipmi_sim is not installed" >&2; exit 2; }
+command -v ipmi_sim >/dev/null || { echo "start-sim.sh: ipmi_sim is not installed (package openipmi)" >&2; exit 2; }
+command -v ss >/dev/null || { echo "start-sim.sh: ss is not installed (package iproute2)" >&2; exit 2; }
 
 mkdir -p "$statedir"
 statedir=$(cd "$statedir" && pwd)
@@ -39,12 +40,17 @@ ports_in_use() {
     ss -Htuan 2>/dev/null | awk '{ n = split($5, a, ":"); print a[n] }' | sort -u
 }
 
-# n distinct free ports from the unprivileged range, none of them in use now.
+# Below the range the kernel hands out to outgoing connections, so that none of
+# those takes a picked port before ipmi_sim binds it.
+ephemeral_start=$(awk '{ print $1 }' /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
+[ "$ephemeral_start" -gt 12000 ] 2>/dev/null || ephemeral_start=32768
+
+# n distinct ports from 10000 up to the ephemeral range, none of them in use now.
 pick_ports() {
     local n=$1 used picked=() p
     used=$(ports_in_use)
     while [ ${#picked[@]} -lt "$n" ]; do
-        p=$(( 20000 + (RANDOM * 32768 + RANDOM) % 40000 ))
+        p=$(( 10000 + (RANDOM * 32768 + RANDOM) % (ephemeral_start - 10000) ))
         grep -qx "$p" <<<"$used" && continue
         [[ " ${picked[*]} " == *" $p "* ]] && continue
         picked+=("$p")
