@@ -134,21 +134,33 @@ BYTE exec_raw_cmd(int argc, char** argv, BYTE* respBuf, size_t respBufSize, DWOR
                                            respBuf, respBufSize, respLength);
 }
 
+namespace {
+
+// The capability byte, when the BMC answers the capability query with exactly one byte.
+bool getFanCapabilityByte(BYTE* caps)
+{
+    BYTE buf[kResponseBufSize];
+    DWORD len = 0;
+    if (getFanSpeedModeCapabilityCommand(buf, sizeof buf, &len) != 0) return false;
+    Reply reply(buf, sizeof buf, len);
+    return reply.size() == 1 && reply.byte(0, caps);
+}
+
+}  // namespace
+
 // ---- handlers ----
 
 void printFanSpeedParameter()
 {
-    BYTE buf[kResponseBufSize];
-    DWORD len = 0;
-    BYTE cc = getFanSpeedModeCapabilityCommand(buf, sizeof buf, &len);
-    if (cc != 0 || len != 1 || buf[0] == 0xFF) {
+    BYTE caps = 0;
+    if (!getFanCapabilityByte(&caps) || caps == 0xFF) {
         printf("Fan Modes:\n");
         for (const FanMode& mode : kFanModes) printf("%s\n", mode.listLine);
         return;
     }
     printf("Supported Fan modes:\n");
     for (int i = 0; i < kFanModeCount; ++i) {
-        if (buf[0] & (1u << i)) printf("%s\n", kFanModes[i].listLine);
+        if (caps & (1u << i)) printf("%s\n", kFanModes[i].listLine);
     }
 }
 
@@ -274,10 +286,8 @@ int branch_fan(int argc, char** argv)
         printf("Invalid mode.\n");
         return kExitInvalidValue;
     }
-    BYTE caps[kResponseBufSize];
-    DWORD len = 0;
-    if (getFanSpeedModeCapabilityCommand(caps, sizeof caps, &len) == 0 && len == 1 &&
-        !(caps[0] & (1u << mode))) {
+    BYTE caps = 0;
+    if (getFanCapabilityByte(&caps) && !(caps & (1u << mode))) {
         printf("Invalid mode.\n");
         return kExitInvalidValue;
     }
