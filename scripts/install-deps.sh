@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on a Debian 12 machine (run as root).
+# Installs what the build and the tests need on a Debian 12 machine (run as root), and any
+# further packages named as arguments. Safe to run again: it installs only what is missing.
 set -euo pipefail
-packages=(cmake g++ g++-multilib libgtest-dev)
+packages=(cmake g++ g++-multilib libgtest-dev googletest)
 packages+=(openipmi libopenipmi-dev ipmitool iproute2)           # the real BMC peer (ss)
-packages+=(qemu-system-x86 busybox-static cpio)                  # the real-kernel suite
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,8 +3,7 @@
 # the whole test suite on each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-[ -x tests/qemu/install-deps.sh ] && bash tests/qemu/install-deps.sh
+bash tests/qemu/install-deps.sh   # the real-kernel suite's packages and everything else
 jobs=$(nproc)
 
 configure_and_build() {

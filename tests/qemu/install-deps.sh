@@ -16,12 +16,4 @@ packages=(
   python3                  # the host-side runner
   cmake g++
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+exec bash "$(dirname "$0")/../../scripts/install-deps.sh" "${packages[@]}"
