@@ -7,7 +7,7 @@
  * simulator, so that a value written is read back.
  *
  * Loaded from lan.conf:
- *     loadlib "/abs/path/bvsim.so" "guid=7101DQ0000A1B2C3 lockdown=0 kcspriv=04"
+ *     loadlib "/abs/path/bvsim.so" "guid=7101DQ0000A1B2C3 lockdown=00 kcspriv=04"
  *
  * Options (blank-separated key=value, all optional):
  *     guid=TEXT      16 characters sent as the System GUID bytes (the maker's ASCII form)
