@@ -1,5 +1,6 @@
 #include "case_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,45 @@ std::string finishText(std::string text) {
     return text;
 }
 
+bool parseExit(const std::string& v, int* out) {
+    char* end = nullptr;
+    long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || n < 0 || n > 255) return false;
+    *out = static_cast<int>(n);
+    return true;
+}
+
+// The cells of a table row or of a `table:` line: split at every " | ", blanks around a
+// cell dropped.
+std::vector<std::string> splitCells(const std::string& text) {
+    std::vector<std::string> cells;
+    std::string padded = " " + text + " ";
+    size_t from = 0;
+    for (size_t at; (at = padded.find(" | ", from)) != std::string::npos; from = at + 2)
+        cells.push_back(trim(padded.substr(from, at - from)));
+    cells.push_back(trim(padded.substr(from)));
+    return cells;
+}
+
+// What a table's column stands for.
+enum class Column { Args, With, Exit, Out, Err };
+
+struct ColumnName {
+    const char* name;
+    Column column;
+};
+
+constexpr ColumnName kColumns[] = {
+    {"args", Column::Args}, {"with", Column::With}, {"exit", Column::Exit},
+    {"stdout", Column::Out}, {"stderr", Column::Err},
+};
+
+std::optional<Column> columnNamed(const std::string& name) {
+    for (const ColumnName& c : kColumns)
+        if (name == c.name) return c.column;
+    return std::nullopt;
+}
+
 class Reader {
 public:
     Reader(const std::string& path, std::vector<std::string>* fileErrors)
@@ -40,11 +80,12 @@ public:
             take(text);
         }
         closeBlock();
+        finishCase();
         return std::move(cases_);
     }
 
 private:
-    enum class Block { None, Out, Err, In, Log, InFile, OutFile };
+    enum class Block { None, Out, Err, In, Log, InFile, OutFile, Table };
 
     std::string where() const { return path_ + ":" + std::to_string(line_); }
 
@@ -56,6 +97,7 @@ private:
     void take(const std::string& text) {
         if (text.rfind("===", 0) == 0) {
             closeBlock();
+            finishCase();
             Case c;
             c.file = path_;
             c.line = line_;
@@ -67,7 +109,8 @@ private:
         }
         if (text.empty() || text[0] == '#' || trim(text).empty()) return;
         if (text == ">" || text.rfind("> ", 0) == 0) {
-            if (block_ == Block::None) return error("'>' line outside stdout:, stderr:, log: or a file");
+            if (block_ == Block::None) return error("'>' line outside stdout:, stderr:, log:, a file or a table");
+            if (block_ == Block::Table) return rows_.push_back({line_, text.size() > 2 ? text.substr(2) : ""});
             blockText_ += (text.size() > 2 ? text.substr(2) : "") + "\n";
             blockLines_.push_back(text.size() > 2 ? text.substr(2) : "");
             return;
@@ -100,11 +143,11 @@ private:
             if (eq == std::string::npos || eq == 0) return error("env: takes NAME=value");
             c.env.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else if (k == "exit") {
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 0 || n > 255) return error("exit: takes a number from 0 to 255");
+            int n = 0;
+            if (!parseExit(v, &n)) return error("exit: takes a number from 0 to 255");
             if (c.exit) return error("exit: given twice");
-            c.exit = static_cast<int>(n);
+            c.exit = n;
+            c.exitLine = line_;
         } else if (k == "stdout" || k == "stderr" || k == "stdin") {
             bool given = k == "stdout" ? c.out.line : k == "stderr" ? c.err.line : c.in.has_value();
             if (given) return error(k + ": given twice");
@@ -126,6 +169,21 @@ private:
         } else if (k == "peer") {
             if (v != "both" && v != "ipmisim") return error("peer: takes both or ipmisim");
             c.peer = v;
+        } else if (k == "table") {
+            if (tableLine_) return error("table: given twice");
+            tableLine_ = line_;
+            openBlock(Block::Table);
+            for (const std::string& name : splitCells(v)) {
+                std::optional<Column> col = columnNamed(name);
+                bool twice = col && *col != Column::With &&
+                             std::find(columns_.begin(), columns_.end(), *col) != columns_.end();
+                if (!col || twice) {
+                    columns_.clear();
+                    return error("table: takes column names separated by ' | ': args, exit, stdout, stderr "
+                                 "(each once) and with (any number)");
+                }
+                columns_.push_back(*col);
+            }
         } else {
             error("unknown key '" + k + "'");
         }
@@ -161,9 +219,73 @@ private:
             (block_ == Block::InFile ? c.inFiles : c.outFiles).push_back(f);
             break;
         }
+        case Block::Table:  // its rows are taken as they come
         case Block::None: break;
         }
         block_ = Block::None;
+    }
+
+    // At the end of a case: a case with a table becomes one case per row.
+    void finishCase() {
+        if (cases_.empty() || !tableLine_) return;
+        Case shared = std::move(cases_.back());
+        cases_.pop_back();
+        if (rows_.empty() && !columns_.empty())
+            shared.errors.push_back(path_ + ":" + std::to_string(tableLine_) + ": table: has no '> ' rows");
+        if (rows_.empty() || columns_.empty()) cases_.push_back(std::move(shared));  // runs only to fail
+        else
+            for (const auto& [line, text] : rows_) cases_.push_back(rowCase(shared, line, text));
+        tableLine_ = 0;
+        columns_.clear();
+        rows_.clear();
+    }
+
+    Case rowCase(const Case& shared, int line, const std::string& text) {
+        Case r = shared;
+        r.row = text;
+        r.rowLine = line;
+        auto rowError = [&](const std::string& what) {
+            r.errors.push_back(path_ + ":" + std::to_string(line) + ": " + what);
+        };
+        std::vector<std::string> cells = splitCells(text);
+        if (cells.size() != columns_.size()) {
+            rowError("the row has " + std::to_string(cells.size()) + " cells, the table " +
+                     std::to_string(columns_.size()) + " columns");
+            return r;
+        }
+        std::vector<std::string> with, name;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const std::string& cell = cells[i];
+            switch (columns_[i]) {
+            case Column::Args:
+                r.args.clear();
+                if (!splitArgs(cell, &r.args)) rowError("unbalanced double quote in the args cell");
+                name.push_back(cell);
+                break;
+            case Column::With:  // an empty cell: no directive
+                if (cell.empty()) break;
+                with.push_back(cell);
+                name.push_back(cell);
+                break;
+            case Column::Exit: {
+                int n = 0;
+                if (!parseExit(cell, &n)) rowError("the exit cell takes a number from 0 to 255");
+                r.exit = n;
+                r.exitLine = line;
+                break;
+            }
+            case Column::Out:
+            case Column::Err:
+                (columns_[i] == Column::Out ? r.out : r.err) =
+                    Expected{cell.empty() ? "" : finishText(cell + "\n"), line};
+                break;
+            }
+        }
+        // The row's directives come first: the first rule that matches answers.
+        r.with.insert(r.with.begin(), with.begin(), with.end());
+        for (const std::string& n : name) r.rowName += (r.rowName.empty() ? "" : " ") + n;
+        if (r.rowName.empty()) r.rowName = text;
+        return r;
     }
 
     std::string path_;
@@ -177,6 +299,9 @@ private:
     std::vector<std::string> blockLines_;
     std::string fileName_;
     bool fileHex_ = false;
+    int tableLine_ = 0;  // of the current case's `table:`
+    std::vector<Column> columns_;
+    std::vector<std::pair<int, std::string>> rows_;  // line, text
 };
 
 }  // namespace

@@ -22,15 +22,21 @@ struct Expected {
     int line = 0;  // 0: not given
 };
 
+// A case, or one row of a case's table: a row is a case of its own whose cells stand in
+// for the case's keys.
 struct Case {
     std::string file;  // path of the case file
     int line = 0;      // of the "===" line
     std::string name;
+    std::string row;      // a table row: its text (after "> ")
+    std::string rowName;  // ... and the words that tell it from the other rows
+    int rowLine = 0;      // ... and its line; 0: not a row
     std::vector<std::string> args;
     std::string bmc = "standard";
     std::vector<std::string> with;
     std::vector<std::pair<std::string, std::string>> env;
     std::optional<int> exit;
+    int exitLine = 0;
     Expected out, err;
     std::optional<std::vector<std::string>> log;
     int logLine = 0;

@@ -79,8 +79,18 @@ public:
     void TestBody() override { run(); }
 
 private:
+    // A failure names the line of what it checks; a table row's failure names the row,
+    // and the line of a shared key it checks against.
     void fail(int line, const std::string& what) {
-        ADD_FAILURE_AT(c_.file.c_str(), line ? line : c_.line) << commandLine(c_) << "\n" << what;
+        int at = line ? line : c_.line;
+        std::string row;
+        if (c_.rowLine) {
+            row = "row: " + c_.row + "\n";
+            if (at != c_.rowLine)
+                row += "(the expectation is the table's shared key at line " + std::to_string(at) + ")\n";
+            at = c_.rowLine;
+        }
+        ADD_FAILURE_AT(c_.file.c_str(), at) << commandLine(c_) << "\n" << row << what;
         failed_ = true;
     }
 
@@ -164,7 +174,7 @@ private:
         std::string actualExit = r.exitStatus >= 0 ? std::to_string(r.exitStatus)
                                                    : "killed by signal " + std::to_string(r.signal);
         if (r.exitStatus != *c_.exit)
-            fail(c_.line, "exit status: expected " + std::to_string(*c_.exit) + ", actual " + actualExit +
+            fail(c_.exitLine, "exit status: expected " + std::to_string(*c_.exit) + ", actual " + actualExit +
                               (r.err.empty() ? "" : "\nstderr:\n" + r.err));
         if (r.out != c_.out.text)
             fail(c_.out.line, "stdout differs (- expected, + actual):\n" + e2e::lineDiff(c_.out.text, r.out));
@@ -204,7 +214,7 @@ private:
     std::vector<std::string> errors_;
 };
 
-std::string sanitized(const std::string& s) {
+std::string sanitized(const std::string& s, const char* ifEmpty = "case") {
     std::string out;
     for (char ch : s) {
         bool word = std::isalnum(static_cast<unsigned char>(ch));
@@ -212,7 +222,7 @@ std::string sanitized(const std::string& s) {
         else if (!out.empty() && out.back() != '_') out += '_';
     }
     while (!out.empty() && out.back() == '_') out.pop_back();
-    return out.empty() ? "case" : out;
+    return out.empty() ? ifEmpty : out;
 }
 
 void registerCases() {
@@ -231,10 +241,13 @@ void registerCases() {
         std::set<std::string> names;
         for (e2e::Case& c : cases) {
             if (!e2e::peerRunsCase(c.peer)) continue;
+            // A table row: <case>/<the row's args and directives>.
+            int line = c.rowLine ? c.rowLine : c.line;
             std::string name = sanitized(c.name);
-            if (!names.insert(name).second) name += "_line" + std::to_string(c.line);
+            if (c.rowLine) name += "/" + sanitized(c.rowName, "row");
+            if (!names.insert(name).second) name += "_line" + std::to_string(line);
             names.insert(name);
-            testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, c.file.c_str(), c.line,
+            testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, c.file.c_str(), line,
                                   [c]() -> testing::Test* { return new CaseTest(c); });
         }
     }
