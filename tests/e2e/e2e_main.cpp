@@ -87,7 +87,7 @@ private:
         if (c_.rowLine) {
             row = "row: " + c_.row + "\n";
             if (at != c_.rowLine)
-                row += "(the expectation is the table's shared key at line " + std::to_string(at) + ")\n";
+                row += "(checked against the key at line " + std::to_string(at) + ", shared by the rows)\n";
             at = c_.rowLine;
         }
         ADD_FAILURE_AT(c_.file.c_str(), at) << commandLine(c_) << "\n" << row << what;
@@ -214,7 +214,7 @@ private:
     std::vector<std::string> errors_;
 };
 
-std::string sanitized(const std::string& s, const char* ifEmpty = "case") {
+std::string sanitized(const std::string& s, const std::string& ifEmpty = "case") {
     std::string out;
     for (char ch : s) {
         bool word = std::isalnum(static_cast<unsigned char>(ch));
@@ -244,7 +244,7 @@ void registerCases() {
             // A table row: <case>/<the row's args and directives>.
             int line = c.rowLine ? c.rowLine : c.line;
             std::string name = sanitized(c.name);
-            if (c.rowLine) name += "/" + sanitized(c.rowName, "row");
+            if (c.rowLine) name += "/" + sanitized(c.rowName, "line" + std::to_string(line));
             if (!names.insert(name).second) name += "_line" + std::to_string(line);
             names.insert(name);
             testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, c.file.c_str(), line,
