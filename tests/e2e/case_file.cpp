@@ -23,6 +23,8 @@ std::string finishText(std::string text) {
     return text;
 }
 
+bool isScenarioName(const std::string& v) { return !v.empty() && v.find('/') == std::string::npos; }
+
 bool parseExit(const std::string& v, int* out) {
     char* end = nullptr;
     long n = std::strtol(v.c_str(), &end, 10);
@@ -44,7 +46,7 @@ std::vector<std::string> splitCells(const std::string& text) {
 }
 
 // What a table's column stands for.
-enum class Column { Args, With, Exit, Out, Err };
+enum class Column { Args, Bmc, With, Exit, Out, Err };
 
 struct ColumnName {
     const char* name;
@@ -52,7 +54,7 @@ struct ColumnName {
 };
 
 constexpr ColumnName kColumns[] = {
-    {"args", Column::Args}, {"with", Column::With}, {"exit", Column::Exit},
+    {"args", Column::Args}, {"bmc", Column::Bmc}, {"with", Column::With}, {"exit", Column::Exit},
     {"stdout", Column::Out}, {"stderr", Column::Err},
 };
 
@@ -133,7 +135,7 @@ private:
             argsSeen_ = true;
             if (!splitArgs(v, &c.args)) error("unbalanced double quote in args:");
         } else if (k == "bmc") {
-            if (v.empty() || v.find('/') != std::string::npos) return error("bmc: takes a scenario name");
+            if (!isScenarioName(v)) return error("bmc: takes a scenario name");
             c.bmc = v;
         } else if (k == "with") {
             if (v.empty()) return error("with: takes a directive");
@@ -179,8 +181,8 @@ private:
                              std::find(columns_.begin(), columns_.end(), *col) != columns_.end();
                 if (!col || twice) {
                     columns_.clear();
-                    return error("table: takes column names separated by ' | ': args, exit, stdout, stderr "
-                                 "(each once) and with (any number)");
+                    return error("table: takes column names separated by ' | ': args, bmc, exit, stdout, "
+                                 "stderr (each once) and with (any number)");
                 }
                 columns_.push_back(*col);
             }
@@ -260,6 +262,11 @@ private:
             case Column::Args:
                 r.args.clear();
                 if (!splitArgs(cell, &r.args)) rowError("unbalanced double quote in the args cell");
+                name.push_back(cell);
+                break;
+            case Column::Bmc:
+                if (!isScenarioName(cell)) rowError("the bmc cell takes a scenario name");
+                r.bmc = cell;
                 name.push_back(cell);
                 break;
             case Column::With:  // an empty cell: no directive
