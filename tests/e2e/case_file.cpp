@@ -234,9 +234,11 @@ private:
         cases_.pop_back();
         if (rows_.empty() && !columns_.empty())
             shared.errors.push_back(path_ + ":" + std::to_string(tableLine_) + ": table: has no '> ' rows");
-        if (rows_.empty() || columns_.empty()) cases_.push_back(std::move(shared));  // runs only to fail
-        else
+        if (rows_.empty() || columns_.empty()) {
+            cases_.push_back(std::move(shared));  // runs only to report its errors
+        } else {
             for (const auto& [line, text] : rows_) cases_.push_back(rowCase(shared, line, text));
+        }
         tableLine_ = 0;
         columns_.clear();
         rows_.clear();

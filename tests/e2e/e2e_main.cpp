@@ -175,7 +175,7 @@ private:
                                                    : "killed by signal " + std::to_string(r.signal);
         if (r.exitStatus != *c_.exit)
             fail(c_.exitLine, "exit status: expected " + std::to_string(*c_.exit) + ", actual " + actualExit +
-                              (r.err.empty() ? "" : "\nstderr:\n" + r.err));
+                                  (r.err.empty() ? "" : "\nstderr:\n" + r.err));
         if (r.out != c_.out.text)
             fail(c_.out.line, "stdout differs (- expected, + actual):\n" + e2e::lineDiff(c_.out.text, r.out));
         if (r.err != c_.err.text)
@@ -241,7 +241,7 @@ void registerCases() {
         std::set<std::string> names;
         for (e2e::Case& c : cases) {
             if (!e2e::peerRunsCase(c.peer)) continue;
-            // A table row: <case>/<the row's args and directives>.
+            // A table row: <case>/<its args, bmc and with cells>.
             int line = c.rowLine ? c.rowLine : c.line;
             std::string name = sanitized(c.name);
             if (c.rowLine) name += "/" + sanitized(c.rowName, "line" + std::to_string(line));
