@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "brelvox.h"
+#include "bvcommon.h"
 #include "generic_util.h"
 #include "reply.h"
 

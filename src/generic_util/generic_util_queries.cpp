@@ -1,6 +1,6 @@
 // The two queries behind the front end's guards: system lockdown mode and the
 // address protocols of the LAN interface.
-#include "brelvox.h"
+#include "bvcommon.h"
 #include "generic_util.h"
 #include "reply.h"
 

@@ -1,22 +1,11 @@
-// Front end: help tree, failure printers, guards, dispatcher branches and command handlers.
+// Front end: help tree, guards, dispatcher branches and command handlers.
 #pragma once
 
 #include <cstddef>
 #include <ctime>
 
+#include "bvcommon.h"
 #include "bvipmi.h"
-
-// ---- exit statuses ----
-constexpr int kExitOk = 0;
-constexpr int kExitBmcFailed = 11;
-constexpr int kExitInvalidValue = 12;
-constexpr int kExitNotSupported = 13;
-constexpr int kExitMeFailed = 14;
-constexpr int kExitAgentUnusable = 15;
-constexpr int kExitLockdown = 16;
-constexpr int kExitNoDevice = 21;
-constexpr int kExitUsage = 31;
-constexpr int kExitNotRoot = 42;
 
 // ---- help tree ----
 struct Argument {
@@ -41,19 +30,6 @@ void findSubArgument(const Argument* arg, const char* targetArg);
 void printSubArgument(const char* targetArg, int invalidCmd);
 void showApplicationInfo(int invalidCmd);
 const char* printEdition();
-
-// ---- failure reporting ----
-void printGetErrorMessage(const char* str, BYTE cCode);
-void printSetErrorMessage(const char* str, BYTE cCode);
-void printOtherErrorMessage(const char* str, BYTE cCode);
-void printKCSPrivilege();
-void printNotSupportedMessage();
-void printOtherNotSupportedMessage(const char* str);
-[[noreturn]] void printUnknownErrorAndExit();
-void printFailedToOpenMessage(const char* str);
-void confirmIPMIFirmwareRev();
-BYTE doneAndReturnZero();
-BYTE getKCSAccess(BYTE* respBuf, size_t respBufSize, DWORD* respLength);
 
 // ---- platform predicates of the front end ----
 BOOL isOpenBMC();

@@ -2,7 +2,7 @@
 // Get/Set LAN Configuration Parameters, and the VLAN state last read from the BMC.
 #include <cstring>
 
-#include "brelvox.h"
+#include "bvcommon.h"
 #include "generic_util.h"
 #include "reply.h"
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bvcommon.h"
 #include "generic_util.h"
 #include "reply.h"
 
@@ -241,4 +242,13 @@ BOOL isBeforeK12()
     version = isATENGUID(buf);
     if (version == kPlatformUnknown || version > 62) return 0;
     return contains(kBeforeK12Codes, sizeof kBeforeK12Codes, version);
+}
+
+void confirmIPMIFirmwareRev()
+{
+    BYTE cc = getIPMIVersion();
+    if (cc != 0) {
+        printGetErrorMessage("IPMI Firmware Revision", cc);
+        exit(kExitBmcFailed);
+    }
 }

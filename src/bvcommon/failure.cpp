@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "brelvox.h"
-#include "generic_util.h"
+#include "bvcommon.h"
 #include "reply.h"
 
 namespace {
@@ -98,15 +97,6 @@ void printUnknownErrorAndExit()
 void printFailedToOpenMessage(const char* str)
 {
     fprintf(stderr, "Failed to open %s.\n", str);
-}
-
-void confirmIPMIFirmwareRev()
-{
-    BYTE cc = getIPMIVersion();
-    if (cc != 0) {
-        printGetErrorMessage("IPMI Firmware Revision", cc);
-        exit(kExitBmcFailed);
-    }
 }
 
 BYTE doneAndReturnZero()

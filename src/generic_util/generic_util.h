@@ -46,6 +46,9 @@ BYTE isATENGUID(const BYTE* guid);
 BYTE isOpenBMCGUID(const BYTE* guid);
 
 BYTE getIPMIVersion();
+// Establishes the platform code; a failed detection prints its failure line and ends the
+// run with 11.
+void confirmIPMIFirmwareRev();
 BOOL checkLatestGUID();
 BOOL isSupportedIPMISummary();
 BOOL is12Platform();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "brelvox.h"
+#include "bvcommon.h"
 #include "generic_util.h"
 
 namespace {
