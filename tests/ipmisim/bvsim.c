@@ -29,6 +29,8 @@
  * An unknown key or a malformed value makes the module refuse to load, so that a
  * fixture with a typo fails at once.
  *
+ * The feature files (bvsim_<feature>.c, see bvsim.h) add their own options and requests.
+ *
  * Emulator command it adds (usable in the command file, after mc_add):
  *     bvsim_aux_fw_rev MC B0 B1 B2 B3   auxiliary firmware revision of Get Device ID
  */
@@ -39,6 +41,8 @@
 #include <string.h>
 
 #include <OpenIPMI/mcserv.h>
+
+#include "bvsim.h"
 
 #define NETFN_APP 0x06
 #define NETFN_OEM 0x30
@@ -108,6 +112,17 @@ static void answer_cc(unsigned char *rdata, unsigned int *rdata_len, unsigned ch
 static void answer_byte(unsigned char *rdata, unsigned int *rdata_len, unsigned char b)
 {
     answer(rdata, rdata_len, CC_OK, &b, 1);
+}
+
+void bvsim_answer(unsigned char *rdata, unsigned int *rdata_len, unsigned char cc,
+                  const unsigned char *data, unsigned int len)
+{
+    answer(rdata, rdata_len, cc, data, len);
+}
+
+void bvsim_answer_cc(unsigned char *rdata, unsigned int *rdata_len, unsigned char cc)
+{
+    answer(rdata, rdata_len, cc, NULL, 0);
 }
 
 /* Get System GUID (06h/37h): no data; the 16 GUID bytes. */
@@ -382,6 +397,88 @@ static int parse_hex(const char *text, unsigned char *out, unsigned int len)
     return 0;
 }
 
+/* ---- feature files (bvsim.h) ---- */
+
+static struct bvsim_feature *features;
+
+void bvsim_register(struct bvsim_feature *feature)
+{
+    feature->next = features;
+    features = feature;
+}
+
+static int feature_claims(const struct bvsim_feature *f, unsigned char netfn, unsigned char cmd)
+{
+    unsigned int i;
+    for (i = 0; i < f->nclaims; i++)
+        if (f->claims[i][0] == netfn && f->claims[i][1] == cmd)
+            return 1;
+    return 0;
+}
+
+/* One registered NetFn/command: the features that claim it, then the core handler. */
+struct slot {
+    unsigned char netfn, cmd;
+    cmd_handler_f core;
+};
+#define MAX_SLOTS 64
+static struct slot slots[MAX_SLOTS];
+static unsigned int nslots;
+
+static void dispatch(lmc_data_t *mc, msg_t *msg, unsigned char *rdata, unsigned int *rdata_len,
+                     void *cb)
+{
+    const struct slot *s = cb;
+    const struct bvsim_feature *f;
+
+    for (f = features; f; f = f->next)
+        if (f->answer && feature_claims(f, s->netfn, s->cmd) && f->answer(mc, msg, rdata, rdata_len))
+            return;
+    if (s->core)
+        s->core(mc, msg, rdata, rdata_len, NULL);
+    else
+        answer_cc(rdata, rdata_len, CC_INVALID_CMD);
+}
+
+static int add_slot(unsigned char netfn, unsigned char cmd, cmd_handler_f core)
+{
+    unsigned int i;
+    for (i = 0; i < nslots; i++) {
+        if (slots[i].netfn == netfn && slots[i].cmd == cmd) {
+            if (core)
+                slots[i].core = core;
+            return 0;
+        }
+    }
+    if (nslots == MAX_SLOTS) {
+        fprintf(stderr, "bvsim: more than %d commands claimed\n", MAX_SLOTS);
+        return -1;
+    }
+    slots[nslots].netfn = netfn;
+    slots[nslots].cmd = cmd;
+    slots[nslots].core = core;
+    nslots++;
+    return 0;
+}
+
+/* ---- options ---- */
+
+static int feature_option(const char *key, const char *value)
+{
+    const struct bvsim_feature *f;
+    for (f = features; f; f = f->next) {
+        int rv = f->option ? f->option(key, value) : 1;
+        if (rv != 1)
+            return rv;
+    }
+    return -1;
+}
+
+int bvsim_parse_hex(const char *text, unsigned char *out, unsigned int len)
+{
+    return parse_hex(text, out, len);
+}
+
 static int set_option(const char *key, const char *value)
 {
     static const struct {
@@ -423,7 +520,7 @@ static int set_option(const char *key, const char *value)
         strcpy(bmc.hostname, value);
         return 0;
     }
-    return -1;
+    return feature_option(key, value);
 }
 
 static int parse_options(const char *options)
@@ -497,10 +594,10 @@ int ipmi_sim_module_init(sys_data_t *sys, char *options)
         {NETFN_OEM, 0x70, oem_lan},
         {NETFN_OEM, 0x82, kcs_privilege},   {NETFN_OEM, 0xA0, file_transfer},
     };
+    const struct bvsim_feature *f;
     unsigned int i;
     int rv;
 
-    (void)sys;
     if (parse_options(options))
         return -1;
     rv = ipmi_emu_add_cmd("bvsim_aux_fw_rev", MC, emu_aux_fw_rev);
@@ -511,9 +608,18 @@ int ipmi_sim_module_init(sys_data_t *sys, char *options)
         if (rv)
             return rv;
     }
-    for (i = 0; i < sizeof handlers / sizeof handlers[0]; i++) {
-        rv = ipmi_emu_register_cmd_handler(handlers[i].netfn, handlers[i].cmd,
-                                           handlers[i].handler, NULL);
+    for (i = 0; i < sizeof handlers / sizeof handlers[0]; i++)
+        if (add_slot(handlers[i].netfn, handlers[i].cmd, handlers[i].handler))
+            return -1;
+    for (f = features; f; f = f->next) {
+        for (i = 0; i < f->nclaims; i++)
+            if (add_slot(f->claims[i][0], f->claims[i][1], NULL))
+                return -1;
+        if (f->init && (rv = f->init(sys)) != 0)
+            return rv;
+    }
+    for (i = 0; i < nslots; i++) {
+        rv = ipmi_emu_register_cmd_handler(slots[i].netfn, slots[i].cmd, dispatch, &slots[i]);
         if (rv)
             return rv;
     }
