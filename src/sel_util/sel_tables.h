@@ -29,9 +29,9 @@ struct ipmi_event_sensor_types {
     BYTE class_;  // IPMI_EVENT_CLASS_*; the decoder does not read it
     BYTE severity;
     BYTE de_severity;
-    const char* eventID;  // at most kEventIdSize - 1 characters; "" for none
-    const char* type;     // at most kEventTypeSize - 1 characters
-    const char* desc;     // at most kEventDescSize - 1 characters
+    char eventID[kEventIdSize];  // "" for none
+    char type[kEventTypeSize];
+    char desc[kEventDescSize];
 };
 
 // The OEM rows.
@@ -42,14 +42,14 @@ struct ipmi_oem_event_sensor_types {
     BYTE data3;  // required event data 3, FFh = any
     BYTE severity;
     BYTE de_severity;
-    const char* eventID;
-    const char* type;
-    const char* desc;
+    char eventID[kEventIdSize];
+    char type[kEventTypeSize];
+    char desc[kEventDescSize];
 };
 
 struct sensor_type {
     BYTE index;
-    const char* sensorType;  // at most kSensorTypeNameSize - 1 characters
+    char sensorType[kSensorTypeNameSize];
 };
 
 // A table and its row count, searched from its first row.
