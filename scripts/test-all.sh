@@ -16,6 +16,9 @@ configure_and_build build/x64
 configure_and_build build/x86 -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32
 configure_and_build build/asan -DBRELVOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
+# The fuzz targets first, so that the test runs' summaries end the output.
+bash scripts/fuzz.sh
+
 status=0
 for dir in build/x64 build/x86 build/asan; do
   echo "=== tests: $dir"
