@@ -239,6 +239,27 @@ struct Parser {
             if (d == "sdr" && (record.size() < 5 || record.size() > 255))
                 return fault("sdr takes a record of 5 to 255 bytes");
             (d == "sel" ? sc.sel : sc.sdr).push_back(record);
+        } else if (d == "sel-file") {
+            // sel-file <path>: the entries of a file of 16 hex bytes a line ('#' comments),
+            // relative to the scenario folder
+            if (n != 2) return fault("sel-file takes a file name");
+            std::ifstream in(t[1][0] == '/' ? t[1] : dir + "/" + t[1]);
+            if (!in) return fault("cannot read " + t[1]);
+            std::string text;
+            while (std::getline(in, text)) {
+                size_t hash = text.find('#');
+                if (hash != std::string::npos) text.erase(hash);
+                std::istringstream words(text);
+                Bytes record;
+                for (std::string w; words >> w;) {
+                    uint8_t b;
+                    if (!hexByte(w, &b)) return fault(t[1] + ": bad entry byte '" + w + "'");
+                    record.push_back(b);
+                }
+                if (record.empty()) continue;
+                if (record.size() != 16) return fault(t[1] + ": an entry has 16 bytes");
+                sc.sel.push_back(record);
+            }
         } else if (d == "sdr-sensor") {
             // sdr-sensor full|compact <number> <sensor type> <reading type> <name...>
             uint8_t number, type, reading;
