@@ -38,6 +38,8 @@ struct Scenario {
     std::string backend;  // "host:port" of an external BMC, empty if none
     std::vector<Rule> rules;
     std::vector<LanValue> lan;
+    std::vector<Bytes> sel;  // SEL entries (16 bytes each, record ID first), in order
+    std::vector<Bytes> sdr;  // SDR records as stored (record ID first), in order
 };
 
 // The scenario of this process, loaded once on first use. Problems in the file are
