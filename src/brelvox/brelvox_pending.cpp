@@ -6,7 +6,6 @@ int branch_fd(int, char** argv) { return usage(argv, 0); }
 int branch_fdl(int, char** argv) { return usage(argv, 0); }
 int branch_ver(int, char** argv) { return usage(argv, 0); }
 int branch_fru(int, char** argv) { return usage(argv, 0); }
-int branch_sdr(int, char** argv) { return usage(argv, 0); }
 int branch_nm(int, char** argv) { return usage(argv, 0); }
 int branch_pminfo(int, char** argv) { return usage(argv, 0); }
 int branch_psfruinfo(int, char** argv) { return usage(argv, 0); }

@@ -1,0 +1,87 @@
+// Sensor reading conversion: factors of a record, the formula, the linearisations, the
+// availability of a reading and the thresholds of an answer.
+#include "sdr_convert.h"
+
+#include <cmath>
+
+#include "sdr_util.h"
+
+namespace {
+
+// A 10-bit two's-complement value: bits 7:0 from `low`, bits 9:8 from bits 7:6 of `high`.
+int tenBitSigned(BYTE low, BYTE high)
+{
+    int v = low | ((high & 0xC0) << 2);
+    return v & 0x200 ? v - 0x400 : v;
+}
+
+int fourBitSigned(int nibble) { return nibble & 0x8 ? nibble - 0x10 : nibble; }
+
+}  // namespace
+
+ConversionFactors conversionFactors(const BYTE* slot)
+{
+    ConversionFactors f;
+    if (slot[3] != kSdrFullSensor) return f;
+    f.m = tenBitSigned(slot[kSdrMAt], slot[kSdrMAt + 1]);
+    f.b = tenBitSigned(slot[kSdrBAt], slot[kSdrBAt + 1]);
+    f.bExp = fourBitSigned(slot[kSdrExponentsAt] & 0x0F);
+    f.rExp = fourBitSigned(slot[kSdrExponentsAt] >> 4);
+    f.linearization = slot[kSdrLinearizationAt];
+    switch (slot[kSdrUnits1At] >> 6) {
+    case 1: f.format = DataFormat::OnesComplement; break;
+    case 2: f.format = DataFormat::TwosComplement; break;
+    case 3: f.format = DataFormat::NoAnalogReading; break;
+    default: f.format = DataFormat::Unsigned; break;
+    }
+    return f;
+}
+
+int rawValue(DataFormat format, BYTE raw)
+{
+    switch (format) {
+    case DataFormat::OnesComplement: return raw & 0x80 ? -(~raw & 0x7F) : raw;
+    case DataFormat::TwosComplement: return raw & 0x80 ? raw - 0x100 : raw;
+    default: return raw;
+    }
+}
+
+double linearize(BYTE code, double y)
+{
+    switch (code) {
+    case 1: return std::log(y);
+    case 2: return std::log10(y);
+    case 3: return std::log2(y);
+    case 4: return std::exp(y);
+    case 5: return std::pow(10.0, y);
+    case 6: return std::exp2(y);
+    case 7: return 1.0 / y;
+    case 8: return y * y;
+    case 9: return y * y * y;
+    case 10: return std::sqrt(y);
+    case 11: return std::cbrt(y);
+    default: return y;
+    }
+}
+
+double convertRaw(const ConversionFactors& f, BYTE raw)
+{
+    // |raw x M| stays below 2^17: the integer product cannot overflow.
+    int product = rawValue(f.format, raw) * f.m;
+    double y = (product + f.b * std::pow(10.0, f.bExp)) * std::pow(10.0, f.rExp);
+    return linearize(f.linearization, y);
+}
+
+bool readingAvailable(const SensorReading& reading)
+{
+    if (reading.cc != 0) return false;
+    if (reading.bytes[1] & kReadingUnavailable) return false;
+    return reading.bytes[0] != 0xFF;
+}
+
+void decodeThresholds(const ConversionFactors& factors, const BYTE* answer, double* thresholds)
+{
+    BYTE readable = answer[0];
+    for (int i = 0; i < kThresholdCount; ++i)
+        thresholds[i] = readable & (1 << i) ? convertRaw(factors, answer[1 + i]) : 0.0;
+}
