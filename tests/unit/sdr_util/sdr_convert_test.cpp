@@ -120,8 +120,11 @@ TEST(BaseUnitText, NamesTheListedUnits)
                 {18, "RPM"}, {7, nullptr}, {19, nullptr}, {255, nullptr}};
     for (const auto& row : rows) {
         const char* text = baseUnitText(row.code);
-        if (!row.text) EXPECT_EQ(text, nullptr) << int(row.code);
-        else EXPECT_STREQ(text, row.text) << int(row.code);
+        if (!row.text) {
+            EXPECT_EQ(text, nullptr) << int(row.code);
+        } else {
+            EXPECT_STREQ(text, row.text) << int(row.code);
+        }
     }
 }
 
