@@ -20,7 +20,9 @@ TEST(ParseSDRRecordID, WholeDecimalNumbersUpToFFFFh)
     for (const auto& row : rows) {
         int id = -7;
         EXPECT_EQ(parseSDRRecordID(row.word, &id), row.accepted) << row.word;
-        if (row.accepted) EXPECT_EQ(id, row.id) << row.word;
+        if (row.accepted) {
+            EXPECT_EQ(id, row.id) << row.word;
+        }
     }
 }
 
@@ -39,7 +41,9 @@ TEST(ParseSDRVersionByte, DecimalIntegersFrom0To255)
     for (const auto& row : rows) {
         int value = -7;
         EXPECT_EQ(parseSDRVersionByte(row.word, &value), row.accepted) << row.word;
-        if (row.accepted) EXPECT_EQ(value, row.value) << row.word;
+        if (row.accepted) {
+            EXPECT_EQ(value, row.value) << row.word;
+        }
     }
 }
 
