@@ -41,6 +41,8 @@ def check(ok, what):
 def brelvox(state, *args):
     scenario = os.path.join(state, "backend.bmc")
     env = dict(os.environ, LD_PRELOAD=FAKEDRV, FAKEBMC_SCENARIO=scenario, TZ="UTC", LC_ALL="C")
+    # A sanitizer build would refuse a preload ahead of its runtime.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
     r = subprocess.run([BRELVOX, *args], capture_output=True, text=True, env=env, timeout=120)
     return r.returncode, r.stdout, r.stderr
 
