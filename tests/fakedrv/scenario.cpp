@@ -236,8 +236,8 @@ struct Parser {
                 record.push_back(b);
             }
             if (d == "sel" && record.size() != 16) return fault("sel takes the 16 bytes of an entry");
-            if (d == "sdr" && (record.size() < 5 || record.size() > 255))
-                return fault("sdr takes a record of 5 to 255 bytes");
+            if (d == "sdr" && (record.size() < 5 || record.size() > 300))
+                return fault("sdr takes a record of 5 to 300 bytes");
             (d == "sel" ? sc.sel : sc.sdr).push_back(record);
         } else if (d == "sel-file") {
             // sel-file <path>: the entries of a file of 16 hex bytes a line ('#' comments),
