@@ -4,7 +4,6 @@
 int branch_r(int, char** argv) { return usage(argv, 0); }
 int branch_fd(int, char** argv) { return usage(argv, 0); }
 int branch_fdl(int, char** argv) { return usage(argv, 0); }
-int branch_ver(int, char** argv) { return usage(argv, 0); }
 int branch_fru(int, char** argv) { return usage(argv, 0); }
 int branch_sel(int, char** argv) { return usage(argv, 0); }
 int branch_sdr(int, char** argv) { return usage(argv, 0); }
@@ -20,7 +19,6 @@ int branch_reset(int, char** argv) { return usage(argv, 0); }
 int branch_nvme(int, char** argv) { return usage(argv, 0); }
 int branch_kr(int, char** argv) { return usage(argv, 0); }
 int branch_zev(int, char** argv) { return usage(argv, 0); }
-int branch_summary(int, char** argv) { return usage(argv, 0); }
 int branch_dcmi(int, char** argv) { return usage(argv, 0); }
 int branch_mel(int, char** argv) { return usage(argv, 0); }
 int branch_sbbfru(int, char** argv) { return usage(argv, 0); }
