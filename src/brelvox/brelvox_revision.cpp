@@ -1,7 +1,7 @@
 // `-ver`: the BMC firmware revision in the form of the BMC's firmware family; `-summary`:
 // the one-page overview of the BMC's addresses, firmware, BIOS, system LAN MAC addresses,
 // IPv6 addresses and mainboard CPLD.
-#include "brelvox_version.h"
+#include "brelvox_revision.h"
 
 #include <cstdio>
 #include <cstring>
