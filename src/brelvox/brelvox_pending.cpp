@@ -2,7 +2,6 @@
 #include "brelvox.h"
 
 int branch_fru(int, char** argv) { return usage(argv, 0); }
-int branch_sel(int, char** argv) { return usage(argv, 0); }
 int branch_sdr(int, char** argv) { return usage(argv, 0); }
 int branch_nm(int, char** argv) { return usage(argv, 0); }
 int branch_pminfo(int, char** argv) { return usage(argv, 0); }

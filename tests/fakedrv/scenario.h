@@ -39,6 +39,8 @@ struct Scenario {
     std::vector<Rule> rules;
     std::vector<LanValue> lan;
     std::vector<std::string> features;  // optional functions the BMC has (`feature <name>`)
+    std::vector<Bytes> sel;  // SEL entries (16 bytes each, record ID first), in order
+    std::vector<Bytes> sdr;  // SDR records as stored (record ID first), in order
 };
 
 // Whether the scenario gives the BMC the optional function `name` (a feature module's).
