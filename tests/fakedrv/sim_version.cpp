@@ -79,7 +79,7 @@ bool versionAnswer(const Request& req, Answer* out) {
     } else if (req.netfn == 0x30 && req.cmd == 0xAC) {
         *out = bios(d);
     } else if (req.netfn == 0x30 && req.cmd == 0x21) {
-        *out = d.empty() ? ok({0x00, 0x00, 0x00, 0x02, 0x3C, 0xEC, 0xEF, 0x12, 0x34, 0xFE})
+        *out = d.empty() ? ok({0x81, 0x09, 0x00, 0x02, 0x3C, 0xEC, 0xEF, 0x12, 0x34, 0xFE})
                          : completionCode(kCcRequestLength);
     } else if (req.netfn == 0x30 && req.cmd == 0x9F) {
         *out = d.empty() ? ok({0x00}) : completionCode(kCcRequestLength);

@@ -4,8 +4,9 @@
  *     3Eh/09h          firmware build: the date "2025-11-04" in bytes 20..29
  *     30h/ACh 00h 00h  BIOS version "1.5b"
  *     30h/ACh 01h 00h  BIOS build date "10/21/2025" (also asked as 01h alone)
- *     30h/21h          system LAN MAC addresses: count 2 in byte 3, the first one
- *                      3C:EC:EF:12:34:FE in bytes 4..9
+ *     30h/21h          the board: identifier 0981h in bytes 0..1 (a board the tool's
+ *                      table does not know), system LAN MAC address count 2 in byte 3,
+ *                      the first one 3C:EC:EF:12:34:FE in bytes 4..9
  *     30h/9Fh          further system LAN MAC addresses: none
  *     30h/68h 29h      mainboard CPLD version 05 02 01 (the other sub-functions of 68h
  *                      are the IPv6 request of bvsim.c)
@@ -37,7 +38,7 @@ static const struct cpld_register cpld_registers[] = {
 #define CPLD_REGISTERS (sizeof cpld_registers / sizeof cpld_registers[0])
 
 static const unsigned char oem_revision[12] = {0x01, 0, 0, 0, 0x0C, 0, 0, 0, 0x05, 0, 0, 0};
-static const unsigned char system_macs[10] = {0x00, 0x00, 0x00, 0x02, 0x3C,
+static const unsigned char system_macs[10] = {0x81, 0x09, 0x00, 0x02, 0x3C,
                                               0xEC, 0xEF, 0x12, 0x34, 0xFE};
 static const unsigned char other_macs[1] = {0x00};
 static const unsigned char hw1_cpld[3] = {0x05, 0x02, 0x01};
