@@ -66,7 +66,7 @@ ours=$(cat "$work/brelvox.cpu")
 theirs=$(cat "$work/ipmitool.cpu")
 count() { grep -c "$2" "$work/$1.log" || true; }
 # Get SEL Entry; the SDR walk (repository info, reservations, Get SDR); the board
-# identifier (asked by each memory event while the board table knows no name); the rest
+# identifier (asked once a run, by the first memory event while the board has no name); the rest
 # (SEL info, Reserve SEL, System GUID, Get Device ID and the like).
 printf '%-10s %8s %9s %9s %9s %9s %7s\n' "" "CPU s" "requests" "SEL entry" "SDR walk" "board id" "other"
 for name in brelvox ipmitool; do

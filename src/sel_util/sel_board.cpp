@@ -30,6 +30,13 @@ bool lookupBoardName(const BoardTable& table, BYTE ms, BYTE ls, char* name, size
 
 BYTE getBoardID()
 {
+    // The board does not change within a run: once the BMC has answered, later calls
+    // (one per memory event while the name is unknown) take that answer without asking
+    // again. A failed request is tried again by the next call.
+    static bool answered = false;
+    static BYTE answer = 0;
+    if (answered) return answer;
+
     BYTE buf[kResponseBufSize];
     DWORD len = 0;
     BYTE cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnOem, kCmdGetBoardId, nullptr, 0, buf,
@@ -39,7 +46,12 @@ BYTE getBoardID()
     Reply reply(buf, sizeof buf, len);
     BYTE ls = reply.byteOr(0, 0);
     BYTE ms = reply.byteOr(1, 0);
-    if (ls == 0 && ms == 0) return kBoardIdZero;
+    answered = true;
+    if (ls == 0 && ms == 0) {
+        answer = kBoardIdZero;
+        return answer;
+    }
     lookupBoardName(bv_board_id, ms, ls, boardName, sizeof boardName);
-    return 0;
+    answer = 0;
+    return answer;
 }

@@ -38,9 +38,13 @@ struct Scenario {
     std::string backend;  // "host:port" of an external BMC, empty if none
     std::vector<Rule> rules;
     std::vector<LanValue> lan;
+    std::vector<std::string> features;  // optional functions the BMC has (`feature <name>`)
     std::vector<Bytes> sel;  // SEL entries (16 bytes each, record ID first), in order
     std::vector<Bytes> sdr;  // SDR records as stored (record ID first), in order
 };
+
+// Whether the scenario gives the BMC the optional function `name` (a feature module's).
+bool scenarioHas(const std::string& name);
 
 // The scenario of this process, loaded once on first use. Problems in the file are
 // logged as fault lines.

@@ -18,9 +18,6 @@ constexpr uint8_t kIpmiVersion = 0x51;
 constexpr unsigned kSelUnits = 1024;  // capacity in entries of 16 bytes
 constexpr unsigned kSdrSpace = 8192;  // repository size in bytes
 constexpr unsigned kLastId = 0xFFFF;
-// Board identifier (low byte first): a board of the maker that the tool's table may not know.
-constexpr uint8_t kBoardIdLow = 0x81;
-constexpr uint8_t kBoardIdHigh = 0x09;
 
 void put16(Bytes& out, unsigned v) {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -65,10 +62,8 @@ public:
     bool answer(const Request& req, Answer* out) {
         if (req.ipmb) return false;
         const Bytes& d = req.data;
-        if (req.netfn == 0x30 && req.cmd == 0x21) {
-            *out = d.empty() ? ok({kBoardIdLow, kBoardIdHigh}) : completionCode(kCcRequestLength);
-            return true;
-        }
+        // The board identifier (30h/21h) comes with the system LAN MAC addresses in one
+        // answer: sim_version.cpp.
         if (req.netfn != 0x0A) return false;
         switch (req.cmd) {
         case 0x40: *out = noData(d) ? selInfo() : completionCode(kCcRequestLength); return true;

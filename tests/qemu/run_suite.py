@@ -33,7 +33,7 @@ QEMU_MEMORY = "256M"
 SHOW = False
 # The case files; each names its BMC kind ("plain" is sim/ here, any other a kind of
 # tests/ipmisim) and its builds.
-CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt"]
+CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt"]
 BUILD = None
 # ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
 # started them is gone).
@@ -75,6 +75,7 @@ class Case:
         self.stderr = ""
         self.ipmitool = None   # the ipmitool words, run after the guest
         self.checks = []       # ("same-bytes",) | ("line", text) | ("value", theirs, ours, nocase)
+                               # | ("revision", ours)
 
 
 def parse_words(text):
@@ -140,7 +141,7 @@ def parse_cases(path):
                 else:
                     raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:")
                 continue
-            if not sep and line.strip() != "same-bytes":
+            if not sep and line.strip() not in ("same-bytes", "same-users"):
                 raise SuiteError(f"{where}: not a 'key: value' line: {line!r}")
             key = key.strip()
             if key in ("stdout", "stderr"):
@@ -161,8 +162,14 @@ def parse_cases(path):
                 cur.ipmitool = parse_words(value)
             elif key == "same-bytes":
                 cur.checks.append(("same-bytes",))
+            elif key == "same-users":
+                cur.checks.append(("same-users",))
             elif key == "ipmitool-line":
                 cur.checks.append(("line", value))
+            elif key == "same-revision":
+                if not value:
+                    raise SuiteError(f"{where}: same-revision: <brelvox label>")
+                cur.checks.append(("revision", value))
             elif key in ("same-value", "same-value-nocase"):
                 left, eq, right = value.partition("=")
                 if not eq:
@@ -446,6 +453,57 @@ def labelled_value(text, label, separators):
     return None
 
 
+def brelvox_users(text):
+    """(ID, name, privilege) of each row of brelvox's user table."""
+    users = set()
+    for line in text.splitlines():
+        cells = [c.strip() for c in line.split("|")]
+        if len(cells) == 4 and cells[0].isdigit():
+            users.add((int(cells[0]), cells[1], cells[2].upper()))
+    return users
+
+
+def ipmitool_users(text):
+    """(ID, name, privilege) of each named row of `ipmitool user list`: ID in 4 columns, the
+    name in 17, then Callin, Link Auth, IPMI Msg and the privilege limit."""
+    users = set()
+    for line in text.splitlines():
+        if not line[:4].strip().isdigit():
+            continue
+        name = line[4:21].strip()
+        rest = line[21:].split(None, 3)
+        if name and len(rest) == 4:
+            users.add((int(line[:4]), name, rest[3].strip().upper()))
+    return users
+
+
+def revision_mismatch(ipmitool_out, ours):
+    """Why brelvox's firmware version text ("01.73.05") disagrees with ipmitool's mc info
+    (Firmware Revision major.minor, the first Aux Firmware Rev Info byte), or None."""
+    theirs = labelled_value(ipmitool_out, "Firmware Revision", (":",))
+    lines = ipmitool_out.splitlines()
+    aux = []
+    for i, line in enumerate(lines):
+        if line.startswith("Aux Firmware Rev Info"):
+            for more in lines[i + 1:]:
+                m = re.fullmatch(r"\s+0x([0-9A-Fa-f]{2})\s*", more)
+                if not m:
+                    break
+                aux.append(int(m.group(1), 16))
+    if theirs is None or ours is None:
+        return f"no firmware revision: ipmitool {theirs!r}, brelvox {ours!r}"
+    major, _, minor = theirs.partition(".")
+    parts = ours.split(".")
+    try:
+        if len(parts) < 2 or int(parts[0]) != int(major) or parts[1].lower() != minor.lower():
+            return f"ipmitool shows firmware {theirs}, brelvox {ours}"
+        if len(parts) > 2 and (not aux or int(parts[2], 16) != aux[0]):
+            return f"ipmitool shows the auxiliary revision {aux}, brelvox {ours}"
+    except ValueError:
+        return f"ipmitool shows firmware {theirs}, brelvox {ours!r}"
+    return None
+
+
 def cross_check(case, brelvox_out, tool):
     """Failures of the case's ipmitool checks; tool is (status, stdout, stderr)."""
     status, out, err = tool
@@ -457,9 +515,18 @@ def cross_check(case, brelvox_out, tool):
             if hex_bytes(out) != hex_bytes(brelvox_out):
                 problems.append(f"ipmitool {' '.join(case.ipmitool)} shows {' '.join(hex_bytes(out))},"
                                 f" brelvox {' '.join(hex_bytes(brelvox_out))}")
+        elif check[0] == "same-users":
+            ours, theirs = brelvox_users(brelvox_out), ipmitool_users(out)
+            if not ours or ours != theirs:
+                problems.append(f"ipmitool {' '.join(case.ipmitool)} lists {sorted(theirs)},"
+                                f" brelvox {sorted(ours)}")
         elif check[0] == "line":
             if normalised(check[1]) not in (normalised(l) for l in out.splitlines()):
                 problems.append(f"ipmitool {' '.join(case.ipmitool)} shows no line {check[1]!r}:\n{out}")
+        elif check[0] == "revision":
+            problem = revision_mismatch(out, labelled_value(brelvox_out, check[1], (":",)))
+            if problem:
+                problems.append(problem)
         elif check[0] == "value":
             theirs = labelled_value(out, check[1], (":",))
             ours = labelled_value(brelvox_out, check[2], ("=", ":"))
