@@ -15,15 +15,11 @@ int branch_pslhbinfo(int, char** argv) { return usage(argv, 0); }
 int branch_autodischarge(int, char** argv) { return usage(argv, 0); }
 int branch_discharge(int, char** argv) { return usage(argv, 0); }
 int branch_user(int, char** argv) { return usage(argv, 0); }
-int branch_conf(int, char** argv) { return usage(argv, 0); }
 int branch_reset(int, char** argv) { return usage(argv, 0); }
 int branch_nvme(int, char** argv) { return usage(argv, 0); }
 int branch_kr(int, char** argv) { return usage(argv, 0); }
 int branch_zev(int, char** argv) { return usage(argv, 0); }
 int branch_summary(int, char** argv) { return usage(argv, 0); }
 int branch_dcmi(int, char** argv) { return usage(argv, 0); }
-int branch_mel(int, char** argv) { return usage(argv, 0); }
 int branch_sbbfru(int, char** argv) { return usage(argv, 0); }
 int branch_sbbinfo(int, char** argv) { return usage(argv, 0); }
-int branch_generalfiledownload(int, char** argv) { return usage(argv, 0); }
-int branch_generalfileupload(int, char** argv) { return usage(argv, 0); }

@@ -207,6 +207,11 @@ struct Parser {
                 v.value.push_back(b);
             }
             sc.lan.push_back(v);  // in order; the LAN store keeps the first value of each parameter
+        } else if (d == "bmcfile") {
+            BmcFile f;
+            if (n != 3 || !hexByte(t[1], &f.code)) return fault("bmcfile takes an option code and a file name");
+            f.path = t[2];
+            if (firstTime("bmcfile " + std::to_string(f.code))) sc.bmcFiles.push_back(f);
         } else {
             fault("unknown directive '" + d + "'");
         }

@@ -27,6 +27,13 @@ struct LanValue {
     Bytes value;  // without the revision byte
 };
 
+// A file of the BMC's file transfer held in a local file (relative names: the program's
+// working directory): read at each prepared download, written by each applied upload.
+struct BmcFile {
+    uint8_t code = 0;  // the option code that names it
+    std::string path;
+};
+
 enum SetupFails { kSetupOk = 0, kEventsFails = 1, kAddressFails = 2 };
 
 struct Scenario {
@@ -38,6 +45,7 @@ struct Scenario {
     std::string backend;  // "host:port" of an external BMC, empty if none
     std::vector<Rule> rules;
     std::vector<LanValue> lan;
+    std::vector<BmcFile> bmcFiles;  // the first one given for a code counts
 };
 
 // The scenario of this process, loaded once on first use. Problems in the file are
