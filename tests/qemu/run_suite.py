@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The real-kernel suite: brelvox in a QEMU guest with Debian's kernel and its IPMI driver.
 
-For each build of the program (64-bit and 32-bit, both static) one guest boots, with its KCS
-interface wired to an ipmi_sim of its own. The guest runs every command line of cases.txt and
+For each build of the program (the release binaries of scripts/release.sh: 64-bit and 32-bit,
+both static) one guest boots, with its KCS interface wired to an ipmi_sim of its own. The guest runs every command line of cases.txt and
 sends back standard output, standard error and exit status; this script compares them with the
 expected ones. Afterwards ipmitool asks the same ipmi_sim over its LAN channel for the values
 the cases name, and the two tools must agree. A probe program in the guest checks the driver
@@ -39,11 +39,28 @@ BUILD = None
 # started them is gone).
 ORPHAN_GUARD = ["setpriv", "--pdeathsig", "TERM"]
 NEEDED_COMMANDS = ["setpriv", "qemu-system-x86_64", "ipmi_sim", "ipmitool", "busybox", "cpio", "gzip", "ss",
-                   "file", "timeout", "apt-get", "dpkg-deb", "gcc", "g++", "cmake"]
+                   "file", "ldd", "strip", "timeout", "apt-get", "dpkg-deb", "gcc", "g++", "cmake"]
 
 
 class SuiteError(Exception):
     pass
+
+
+# The release file of each word size (scripts/release.sh names them by the version in VERSION).
+RELEASE_ARCH = {"64": "x86_64", "32": "i386"}
+
+
+def release_programs(source):
+    """{bits: path} of the release binaries, which prepare-guest.sh has brought up to date."""
+    with open(os.path.join(source, "VERSION"), encoding="utf-8") as f:
+        version = f.readline().strip()
+    release = os.path.join(source, "build", "release")
+    programs = {bits: os.path.join(release, f"brelvox-{version}-{arch}")
+                for bits, arch in RELEASE_ARCH.items()}
+    for path in programs.values():
+        if not os.path.isfile(path):
+            raise SuiteError(f"no release binary {path} (scripts/release.sh makes it)")
+    return programs
 
 
 # ---------------------------------------------------------------- cases.txt
@@ -537,14 +554,17 @@ def main():
     try:
         files = [parse_cases(os.path.join(HERE, f)) for f in CASE_FILES]
         subprocess.run(["bash", os.path.join(HERE, "prepare-guest.sh"), prep, source], check=True)
-        guests = [(f"{cf.name} {bits}-bit", cf, os.path.join(prep, f"static{bits}"))
-                  for cf in files for bits in cf.builds]
+        programs = release_programs(source)
+        for bits in sorted(programs, reverse=True):
+            print(f"qemu suite: {bits}-bit program {os.path.relpath(programs[bits], source)}")
+        guests = [(f"{cf.name} {bits}-bit", cf, bits) for cf in files for bits in cf.builds]
         failures = []
         with concurrent.futures.ThreadPoolExecutor(len(guests)) as pool:
-            jobs = [(label, cf, pool.submit(run_guest, prep, label, os.path.join(d, "brelvox"),
-                                            os.path.join(d, "probe") if cf.probe else None, cf,
+            jobs = [(label, cf, pool.submit(run_guest, prep, label, programs[bits],
+                                            os.path.join(prep, f"probe{bits}", "probe")
+                                            if cf.probe else None, cf,
                                             os.path.join(prep, "run-" + label.replace(" ", "-"))))
-                    for label, cf, d in guests]
+                    for label, cf, bits in guests]
             for label, cf, job in jobs:
                 fails, took, probe_text = job.result()
                 print(f"qemu suite: {label}: {len(cf.cases)} command lines, BMC {cf.bmc}, "
