@@ -46,7 +46,11 @@ struct Scenario {
     std::vector<Rule> rules;
     std::vector<LanValue> lan;
     std::vector<BmcFile> bmcFiles;  // the first one given for a code counts
+    std::vector<std::string> features;  // optional functions the BMC has (`feature <name>`)
 };
+
+// Whether the scenario gives the BMC the optional function `name` (a feature module's).
+bool scenarioHas(const std::string& name);
 
 // The scenario of this process, loaded once on first use. Problems in the file are
 // logged as fault lines.

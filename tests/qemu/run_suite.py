@@ -33,7 +33,7 @@ QEMU_MEMORY = "256M"
 SHOW = False
 # The case files; each names its BMC kind ("plain" is sim/ here, any other a kind of
 # tests/ipmisim) and its builds.
-CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt"]
+CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt"]
 BUILD = None
 # ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
 # started them is gone).
@@ -140,7 +140,7 @@ def parse_cases(path):
                 else:
                     raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:")
                 continue
-            if not sep and line.strip() != "same-bytes":
+            if not sep and line.strip() not in ("same-bytes", "same-users"):
                 raise SuiteError(f"{where}: not a 'key: value' line: {line!r}")
             key = key.strip()
             if key in ("stdout", "stderr"):
@@ -161,6 +161,8 @@ def parse_cases(path):
                 cur.ipmitool = parse_words(value)
             elif key == "same-bytes":
                 cur.checks.append(("same-bytes",))
+            elif key == "same-users":
+                cur.checks.append(("same-users",))
             elif key == "ipmitool-line":
                 cur.checks.append(("line", value))
             elif key in ("same-value", "same-value-nocase"):
@@ -446,6 +448,30 @@ def labelled_value(text, label, separators):
     return None
 
 
+def brelvox_users(text):
+    """(ID, name, privilege) of each row of brelvox's user table."""
+    users = set()
+    for line in text.splitlines():
+        cells = [c.strip() for c in line.split("|")]
+        if len(cells) == 4 and cells[0].isdigit():
+            users.add((int(cells[0]), cells[1], cells[2].upper()))
+    return users
+
+
+def ipmitool_users(text):
+    """(ID, name, privilege) of each named row of `ipmitool user list`: ID in 4 columns, the
+    name in 17, then Callin, Link Auth, IPMI Msg and the privilege limit."""
+    users = set()
+    for line in text.splitlines():
+        if not line[:4].strip().isdigit():
+            continue
+        name = line[4:21].strip()
+        rest = line[21:].split(None, 3)
+        if name and len(rest) == 4:
+            users.add((int(line[:4]), name, rest[3].strip().upper()))
+    return users
+
+
 def cross_check(case, brelvox_out, tool):
     """Failures of the case's ipmitool checks; tool is (status, stdout, stderr)."""
     status, out, err = tool
@@ -457,6 +483,11 @@ def cross_check(case, brelvox_out, tool):
             if hex_bytes(out) != hex_bytes(brelvox_out):
                 problems.append(f"ipmitool {' '.join(case.ipmitool)} shows {' '.join(hex_bytes(out))},"
                                 f" brelvox {' '.join(hex_bytes(brelvox_out))}")
+        elif check[0] == "same-users":
+            ours, theirs = brelvox_users(brelvox_out), ipmitool_users(out)
+            if not ours or ours != theirs:
+                problems.append(f"ipmitool {' '.join(case.ipmitool)} lists {sorted(theirs)},"
+                                f" brelvox {sorted(ours)}")
         elif check[0] == "line":
             if normalised(check[1]) not in (normalised(l) for l in out.splitlines()):
                 problems.append(f"ipmitool {' '.join(case.ipmitool)} shows no line {check[1]!r}:\n{out}")
