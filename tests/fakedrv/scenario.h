@@ -47,6 +47,8 @@ struct Scenario {
     std::vector<LanValue> lan;
     std::vector<BmcFile> bmcFiles;  // the first one given for a code counts
     std::vector<std::string> features;  // optional functions the BMC has (`feature <name>`)
+    std::vector<Bytes> sel;  // SEL entries (16 bytes each, record ID first), in order
+    std::vector<Bytes> sdr;  // SDR records as stored (record ID first), in order
 };
 
 // Whether the scenario gives the BMC the optional function `name` (a feature module's).
