@@ -5,7 +5,6 @@ int branch_r(int, char** argv) { return usage(argv, 0); }
 int branch_fd(int, char** argv) { return usage(argv, 0); }
 int branch_fdl(int, char** argv) { return usage(argv, 0); }
 int branch_ver(int, char** argv) { return usage(argv, 0); }
-int branch_fru(int, char** argv) { return usage(argv, 0); }
 int branch_sel(int, char** argv) { return usage(argv, 0); }
 int branch_sdr(int, char** argv) { return usage(argv, 0); }
 int branch_nm(int, char** argv) { return usage(argv, 0); }

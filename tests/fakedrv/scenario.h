@@ -38,6 +38,13 @@ struct Scenario {
     std::string backend;  // "host:port" of an external BMC, empty if none
     std::vector<Rule> rules;
     std::vector<LanValue> lan;
+    // FRU device 0 (sim_fru.cpp): the image file (empty: the standard one, "none": no
+    // device), the inventory size in the
+    // device's units (-1: the image's), word access, where each write saves the device.
+    std::string fruImage;
+    long fruSize = -1;
+    bool fruWords = false;
+    std::string fruSave;
 };
 
 // The scenario of this process, loaded once on first use. Problems in the file are
