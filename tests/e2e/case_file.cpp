@@ -162,11 +162,12 @@ private:
             if (c.log) return error("log: given twice");
             if (!v.empty()) return error("log: takes its lines below, in '> ' lines");
             openBlock(Block::Log);
-        } else if (k == "file" || k == "hexfile" || k == "outfile" || k == "outhex") {
+        } else if (k == "file" || k == "hexfile" || k == "outfile" || k == "outhex" || k == "decode") {
             if (v.empty() || v.find('/') != std::string::npos || v == "." || v == "..")
                 return error(k + ": takes a plain file name");
             fileName_ = v;
             fileHex_ = k == "hexfile" || k == "outhex";
+            fileDecode_ = k == "decode";
             openBlock(k == "file" || k == "hexfile" ? Block::InFile : Block::OutFile);
         } else if (k == "peer") {
             if (v != "both" && v != "ipmisim") return error("peer: takes both or ipmisim");
@@ -211,7 +212,7 @@ private:
             break;
         case Block::InFile:
         case Block::OutFile: {
-            CaseFile f{fileName_, finishText(blockText_), fileHex_, blockLine_};
+            CaseFile f{fileName_, finishText(blockText_), fileHex_, fileDecode_, blockLine_};
             if (fileHex_ && !parseHexBytes(blockText_, &f.content)) {
                 int save = line_;
                 line_ = blockLine_;
@@ -304,6 +305,7 @@ private:
     bool argsSeen_ = false;
     Block block_ = Block::None;
     int blockLine_ = 0;
+    bool fileDecode_ = false;
     std::string blockText_;
     std::vector<std::string> blockLines_;
     std::string fileName_;
