@@ -111,7 +111,9 @@ bool readLine(const char* line, size_t n, std::vector<BYTE>* bytes)
         return true;
     }
     int value = 0, digits = 0;
-    for (; i < n && hexDigit(line[i]) >= 0; ++i, ++digits) value = value * 16 + hexDigit(line[i]);
+    for (; i < n && hexDigit(line[i]) >= 0; ++i, ++digits) {
+        if (digits < 2) value = value * 16 + hexDigit(line[i]);
+    }
     while (i < n && isBlank(line[i])) ++i;
     if (digits < 1 || digits > 2 || i != n) return false;
     bytes->push_back(BYTE(value));
