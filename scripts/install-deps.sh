@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian 12 machine (run as root), and any
 # further packages named as arguments. Safe to run again: it installs only what is missing.
 set -euo pipefail
-packages=(cmake g++ g++-multilib libgtest-dev googletest)
+packages=(cmake g++ g++-multilib libgtest-dev googletest file)
 packages+=(openipmi libopenipmi-dev ipmitool iproute2)           # the real BMC peer (ss)
 packages+=(freeipmi-tools)                                       # ipmi-fru: the FRU images decoded offline
 packages+=(clang-14 libclang-rt-14-dev)                          # the fuzz targets (libFuzzer)

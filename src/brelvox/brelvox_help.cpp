@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "brelvox.h"
+#include "brelvox_version.h"
 #include "generic_util.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr int kLaterNamePiece = 25;  // later pieces start with the blank they w
 constexpr int kDescriptionPiece = 51;
 
 constexpr const char* kProgramName = "BRELVOX";
-constexpr const char* kProgramVersion = "1.36.0";
+constexpr const char* kProgramVersion = BRELVOX_VERSION;
 constexpr const char* kProgramBuild = "250225";
 constexpr const char* kNotice = "Copyright (C) 2025 The BRELVOX authors. All rights reserved.";
 

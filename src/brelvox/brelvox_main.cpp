@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "brelvox.h"
+#include "brelvox_version.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ int dispatch(int argc, char** argv)
 
 int branch_v(int /*argc*/, char** /*argv*/)
 {
-    printf("1.36.0\n");
+    printf("%s\n", BRELVOX_VERSION);
     return kExitOk;
 }
 

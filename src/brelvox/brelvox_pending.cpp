@@ -1,9 +1,6 @@
 // Branches of the commands whose handlers are not built yet: they show their usage.
 #include "brelvox.h"
 
-int branch_r(int, char** argv) { return usage(argv, 0); }
-int branch_fd(int, char** argv) { return usage(argv, 0); }
-int branch_fdl(int, char** argv) { return usage(argv, 0); }
 int branch_ver(int, char** argv) { return usage(argv, 0); }
 int branch_sel(int, char** argv) { return usage(argv, 0); }
 int branch_sdr(int, char** argv) { return usage(argv, 0); }
@@ -13,9 +10,7 @@ int branch_psfruinfo(int, char** argv) { return usage(argv, 0); }
 int branch_pslhbinfo(int, char** argv) { return usage(argv, 0); }
 int branch_autodischarge(int, char** argv) { return usage(argv, 0); }
 int branch_discharge(int, char** argv) { return usage(argv, 0); }
-int branch_user(int, char** argv) { return usage(argv, 0); }
 int branch_conf(int, char** argv) { return usage(argv, 0); }
-int branch_reset(int, char** argv) { return usage(argv, 0); }
 int branch_nvme(int, char** argv) { return usage(argv, 0); }
 int branch_kr(int, char** argv) { return usage(argv, 0); }
 int branch_zev(int, char** argv) { return usage(argv, 0); }

@@ -77,7 +77,7 @@ int getSpecEvent1Count();    // 64
 int getSpecEvent2Count();    // 72
 int getSpecEvent3Count();    // 107
 int getSpecEvent4Count();    // 517
-int getSpecEvent5Count();
+int getSpecEvent5Count();    // 317
 
 // Copies the name of sensor type `sensorType` into sensorTypeStr (at least
 // kSensorTypeNameSize bytes); a type without a row leaves the buffer unchanged.

@@ -162,6 +162,13 @@ private:
             if (c.log) return error("log: given twice");
             if (!v.empty()) return error("log: takes its lines below, in '> ' lines");
             openBlock(Block::Log);
+        } else if (k == "slept") {
+            if (c.slept) return error("slept: given twice");
+            char* end = nullptr;
+            double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(s >= 0)) return error("slept: takes a number of seconds");
+            c.slept = s;
+            c.sleptLine = line_;
         } else if (k == "file" || k == "hexfile" || k == "outfile" || k == "outhex" || k == "decode") {
             if (v.empty() || v.find('/') != std::string::npos || v == "." || v == "..")
                 return error(k + ": takes a plain file name");

@@ -41,6 +41,8 @@ struct Case {
     Expected out, err;
     std::optional<std::vector<std::string>> log;
     int logLine = 0;
+    std::optional<double> slept;  // seconds the run's pauses add up to
+    int sleptLine = 0;
     std::optional<std::string> in;  // standard input
     std::vector<CaseFile> inFiles, outFiles;
     std::vector<std::string> errors;  // problems in the case's own lines

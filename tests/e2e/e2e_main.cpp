@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +198,16 @@ private:
             fail(c_.err.line, "stderr differs (- expected, + actual):\n" + e2e::lineDiff(c_.err.text, r.err));
         if (c_.log && log != *c_.log)
             fail(c_.logLine, "request log differs (- expected, + actual):\n" + e2e::lineDiff(*c_.log, log));
+        if (c_.slept) {
+            double slept = 0;
+            for (const std::string& l : log)
+                if (l.rfind("sleep ", 0) == 0) slept += std::strtod(l.c_str() + 6, nullptr);
+            if (std::fabs(slept - *c_.slept) > 1e-6) {
+                std::ostringstream s;
+                s << "the pauses add up to " << slept << " seconds, expected " << *c_.slept;
+                fail(c_.sleptLine, s.str());
+            }
+        }
 
         for (const e2e::CaseFile& f : c_.outFiles) {
             fs::path p = work / f.name;

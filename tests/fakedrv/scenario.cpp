@@ -195,6 +195,9 @@ struct Parser {
             r.answer = completionCode(kCcBusy);
             if (!request(t, 2, n, &r)) return;
             sc.rules.push_back(r);
+        } else if (d == "feature") {
+            if (n != 2) return fault("feature takes one name");
+            sc.features.push_back(t[1]);
         } else if (d == "lan") {
             long ch;
             LanValue v;
@@ -287,6 +290,12 @@ Scenario& scenario() {
         return s;
     }();
     return *sc;
+}
+
+bool scenarioHas(const std::string& name) {
+    for (const std::string& f : scenario().features)
+        if (f == name) return true;
+    return false;
 }
 
 }  // namespace fakebmc

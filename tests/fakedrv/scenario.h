@@ -38,6 +38,7 @@ struct Scenario {
     std::string backend;  // "host:port" of an external BMC, empty if none
     std::vector<Rule> rules;
     std::vector<LanValue> lan;
+    std::vector<std::string> features;  // optional functions the BMC has (`feature <name>`)
     // FRU device 0 (sim_fru.cpp): the image file (empty: the standard one, "none": no
     // device), the inventory size in the
     // device's units (-1: the image's), word access, where each write saves the device.
@@ -46,6 +47,9 @@ struct Scenario {
     bool fruWords = false;
     std::string fruSave;
 };
+
+// Whether the scenario gives the BMC the optional function `name` (a feature module's).
+bool scenarioHas(const std::string& name);
 
 // The scenario of this process, loaded once on first use. Problems in the file are
 // logged as fault lines.

@@ -128,6 +128,7 @@ private:
 
 bool ipv6Answer(const Request& req, Answer* out) {
     if (req.ipmb || req.netfn != 0x30 || req.cmd != 0x68) return false;
+    if (!req.data.empty() && req.data[0] == 0x39) return false;  // the OEM user function's
     static Ipv6Settings* settings = new Ipv6Settings;  // state of the run, never destroyed
     *out = settings->answer(req.data);
     return true;

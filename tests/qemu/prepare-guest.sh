@@ -4,13 +4,13 @@
 #   OUT/kernel/vmlinuz        Debian's kernel, from the package linux-image-amd64 depends on
 #   OUT/kernel/*.ko           its IPMI modules ipmi_msghandler, ipmi_devintf, ipmi_si
 #   OUT/base.cpio.gz          busybox, the modules and the guest's /init
-#   OUT/static64/brelvox      the program, linked statically, 64-bit
-#   OUT/static32/brelvox      the same, 32-bit (-m32), which goes through the kernel's 32-bit
-#                             ioctl compatibility
-#   OUT/static{64,32}/probe   the driver probe (probe.c), in the same two forms
+#   OUT/probe{64,32}/probe    the driver probe (probe.c), static, 64-bit and 32-bit (-m32)
+# and brings the release binaries up to date: scripts/release.sh makes the static programs
+# SOURCE_DIR/build/release/brelvox-<version>-x86_64 and -i386, the very files the guests run
+# (the 32-bit one goes through the kernel's 32-bit ioctl compatibility). OUT/release.log
+# holds its output.
 # The kernel package is fetched with apt-get download into OUT/cache and unpacked there; it is
-# never installed. The binaries come from two build trees of their own (OUT/static64,
-# OUT/static32) configured with -static; the normal build is not touched.
+# never installed.
 #
 # usage: prepare-guest.sh OUT SOURCE_DIR
 set -euo pipefail
@@ -85,15 +85,10 @@ build_base() {
   rm -rf "$root"
 }
 
-# ---- the static programs ----
-build_static() {
-  local dir=$1 flags=$2
-  cmake -S "$src" -B "$dir" -DBRELVOX_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-static" >/dev/null
-  cmake --build "$dir" --target brelvox -j"$(nproc)" >"$dir.log" 2>&1 ||
-    { cat "$dir.log" >&2; log "building $dir failed"; exit 1; }
-  cp "$dir/src/brelvox" "$dir/brelvox"
+# ---- the release binaries ----
+release() {
+  bash "$src/scripts/release.sh" >"$out/release.log" 2>&1 ||
+    { cat "$out/release.log" >&2; log "scripts/release.sh failed"; exit 1; }
 }
 
 # The driver probe (probe.c), in both word sizes like the program.
@@ -103,13 +98,8 @@ build_probe() {
 
 fetch_kernel
 build_base
-build_static "$out/static64" "" &
-pid64=$!
-build_static "$out/static32" "-m32" &
-pid32=$!
-wait $pid64 && wait $pid32 || exit 1
-build_probe "$out/static64" ""
-build_probe "$out/static32" "-m32"
-file "$out/static32/brelvox" | grep -q 'ELF 32-bit.*statically linked' || { log "static32 is not a static 32-bit program"; exit 1; }
-file "$out/static64/brelvox" | grep -q 'ELF 64-bit.*statically linked' || { log "static64 is not a static 64-bit program"; exit 1; }
+release
+mkdir -p "$out/probe64" "$out/probe32"
+build_probe "$out/probe64" ""
+build_probe "$out/probe32" "-m32"
 log "ready in $out"

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The real-kernel suite: brelvox in a QEMU guest with Debian's kernel and its IPMI driver.
 
-For each build of the program (64-bit and 32-bit, both static) one guest boots, with its KCS
-interface wired to an ipmi_sim of its own. The guest runs every command line of cases.txt and
+For each build of the program (the release binaries of scripts/release.sh: 64-bit and 32-bit,
+both static) one guest boots, with its KCS interface wired to an ipmi_sim of its own. The guest runs every command line of cases.txt and
 sends back standard output, standard error and exit status; this script compares them with the
 expected ones. Afterwards ipmitool asks the same ipmi_sim over its LAN channel for the values
 the cases name, and the two tools must agree. A probe program in the guest checks the driver
@@ -33,17 +33,34 @@ QEMU_MEMORY = "256M"
 SHOW = False
 # The case files; each names its BMC kind ("plain" is sim/ here, any other a kind of
 # tests/ipmisim) and its builds.
-CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-fru.txt"]
+CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt"]
 BUILD = None
 # ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
 # started them is gone).
 ORPHAN_GUARD = ["setpriv", "--pdeathsig", "TERM"]
 NEEDED_COMMANDS = ["setpriv", "qemu-system-x86_64", "ipmi_sim", "ipmitool", "busybox", "cpio", "gzip", "ss",
-                   "file", "timeout", "apt-get", "dpkg-deb", "gcc", "g++", "cmake"]
+                   "file", "ldd", "strip", "timeout", "apt-get", "dpkg-deb", "gcc", "g++", "cmake"]
 
 
 class SuiteError(Exception):
     pass
+
+
+# The release file of each word size (scripts/release.sh names them by the version in VERSION).
+RELEASE_ARCH = {"64": "x86_64", "32": "i386"}
+
+
+def release_programs(source):
+    """{bits: path} of the release binaries, which prepare-guest.sh has brought up to date."""
+    with open(os.path.join(source, "VERSION"), encoding="utf-8") as f:
+        version = f.readline().strip()
+    release = os.path.join(source, "build", "release")
+    programs = {bits: os.path.join(release, f"brelvox-{version}-{arch}")
+                for bits, arch in RELEASE_ARCH.items()}
+    for path in programs.values():
+        if not os.path.isfile(path):
+            raise SuiteError(f"no release binary {path} (scripts/release.sh makes it)")
+    return programs
 
 
 # ---------------------------------------------------------------- cases.txt
@@ -123,7 +140,7 @@ def parse_cases(path):
                 else:
                     raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:")
                 continue
-            if not sep and line.strip() != "same-bytes":
+            if not sep and line.strip() not in ("same-bytes", "same-users"):
                 raise SuiteError(f"{where}: not a 'key: value' line: {line!r}")
             key = key.strip()
             if key in ("stdout", "stderr"):
@@ -144,6 +161,8 @@ def parse_cases(path):
                 cur.ipmitool = parse_words(value)
             elif key == "same-bytes":
                 cur.checks.append(("same-bytes",))
+            elif key == "same-users":
+                cur.checks.append(("same-users",))
             elif key == "ipmitool-line":
                 cur.checks.append(("line", value))
             elif key in ("same-value", "same-value-nocase"):
@@ -429,6 +448,30 @@ def labelled_value(text, label, separators):
     return None
 
 
+def brelvox_users(text):
+    """(ID, name, privilege) of each row of brelvox's user table."""
+    users = set()
+    for line in text.splitlines():
+        cells = [c.strip() for c in line.split("|")]
+        if len(cells) == 4 and cells[0].isdigit():
+            users.add((int(cells[0]), cells[1], cells[2].upper()))
+    return users
+
+
+def ipmitool_users(text):
+    """(ID, name, privilege) of each named row of `ipmitool user list`: ID in 4 columns, the
+    name in 17, then Callin, Link Auth, IPMI Msg and the privilege limit."""
+    users = set()
+    for line in text.splitlines():
+        if not line[:4].strip().isdigit():
+            continue
+        name = line[4:21].strip()
+        rest = line[21:].split(None, 3)
+        if name and len(rest) == 4:
+            users.add((int(line[:4]), name, rest[3].strip().upper()))
+    return users
+
+
 def cross_check(case, brelvox_out, tool):
     """Failures of the case's ipmitool checks; tool is (status, stdout, stderr)."""
     status, out, err = tool
@@ -440,6 +483,11 @@ def cross_check(case, brelvox_out, tool):
             if hex_bytes(out) != hex_bytes(brelvox_out):
                 problems.append(f"ipmitool {' '.join(case.ipmitool)} shows {' '.join(hex_bytes(out))},"
                                 f" brelvox {' '.join(hex_bytes(brelvox_out))}")
+        elif check[0] == "same-users":
+            ours, theirs = brelvox_users(brelvox_out), ipmitool_users(out)
+            if not ours or ours != theirs:
+                problems.append(f"ipmitool {' '.join(case.ipmitool)} lists {sorted(theirs)},"
+                                f" brelvox {sorted(ours)}")
         elif check[0] == "line":
             if normalised(check[1]) not in (normalised(l) for l in out.splitlines()):
                 problems.append(f"ipmitool {' '.join(case.ipmitool)} shows no line {check[1]!r}:\n{out}")
@@ -537,14 +585,17 @@ def main():
     try:
         files = [parse_cases(os.path.join(HERE, f)) for f in CASE_FILES]
         subprocess.run(["bash", os.path.join(HERE, "prepare-guest.sh"), prep, source], check=True)
-        guests = [(f"{cf.name} {bits}-bit", cf, os.path.join(prep, f"static{bits}"))
-                  for cf in files for bits in cf.builds]
+        programs = release_programs(source)
+        for bits in sorted(programs, reverse=True):
+            print(f"qemu suite: {bits}-bit program {os.path.relpath(programs[bits], source)}")
+        guests = [(f"{cf.name} {bits}-bit", cf, bits) for cf in files for bits in cf.builds]
         failures = []
         with concurrent.futures.ThreadPoolExecutor(len(guests)) as pool:
-            jobs = [(label, cf, pool.submit(run_guest, prep, label, os.path.join(d, "brelvox"),
-                                            os.path.join(d, "probe") if cf.probe else None, cf,
+            jobs = [(label, cf, pool.submit(run_guest, prep, label, programs[bits],
+                                            os.path.join(prep, f"probe{bits}", "probe")
+                                            if cf.probe else None, cf,
                                             os.path.join(prep, "run-" + label.replace(" ", "-"))))
-                    for label, cf, d in guests]
+                    for label, cf, bits in guests]
             for label, cf, job in jobs:
                 fails, took, probe_text = job.result()
                 print(f"qemu suite: {label}: {len(cf.cases)} command lines, BMC {cf.bmc}, "
