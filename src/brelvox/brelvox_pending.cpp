@@ -1,8 +1,6 @@
 // Branches of the commands whose handlers are not built yet: they show their usage.
 #include "brelvox.h"
 
-int branch_ver(int, char** argv) { return usage(argv, 0); }
-int branch_sel(int, char** argv) { return usage(argv, 0); }
 int branch_sdr(int, char** argv) { return usage(argv, 0); }
 int branch_nm(int, char** argv) { return usage(argv, 0); }
 int branch_pminfo(int, char** argv) { return usage(argv, 0); }
@@ -14,7 +12,6 @@ int branch_conf(int, char** argv) { return usage(argv, 0); }
 int branch_nvme(int, char** argv) { return usage(argv, 0); }
 int branch_kr(int, char** argv) { return usage(argv, 0); }
 int branch_zev(int, char** argv) { return usage(argv, 0); }
-int branch_summary(int, char** argv) { return usage(argv, 0); }
 int branch_dcmi(int, char** argv) { return usage(argv, 0); }
 int branch_mel(int, char** argv) { return usage(argv, 0); }
 int branch_sbbfru(int, char** argv) { return usage(argv, 0); }

@@ -122,6 +122,27 @@ struct Parser {
         return true;
     }
 
+    // A full (01h) or compact (02h) sensor record with its ID string as 8-bit ASCII.
+    static Bytes sensorRecord(bool full, size_t id, uint8_t number, uint8_t type,
+                              uint8_t reading, const std::string& name) {
+        size_t nameAt = full ? 48 : 32;
+        Bytes r(nameAt + name.size(), 0);
+        r[0] = static_cast<uint8_t>(id & 0xFF);
+        r[1] = static_cast<uint8_t>(id >> 8);
+        r[2] = 0x51;
+        r[3] = full ? 0x01 : 0x02;
+        r[4] = static_cast<uint8_t>(r.size() - 5);
+        r[5] = 0x20;     // owner: the BMC
+        r[7] = number;
+        r[8] = 0x07;     // entity: system board
+        r[9] = 0x01;
+        r[12] = type;
+        r[13] = reading;
+        r[nameAt - 1] = static_cast<uint8_t>(0xC0 | name.size());
+        for (size_t i = 0; i < name.size(); ++i) r[nameAt + i] = static_cast<uint8_t>(name[i]);
+        return r;
+    }
+
     Rule newRule() {
         Rule r;
         r.line = line;
@@ -210,6 +231,49 @@ struct Parser {
                 v.value.push_back(b);
             }
             sc.lan.push_back(v);  // in order; the LAN store keeps the first value of each parameter
+        } else if (d == "sel" || d == "sdr") {
+            Bytes record;
+            for (size_t i = 1; i < n; ++i) {
+                uint8_t b;
+                if (!hexByte(t[i], &b)) return fault("bad record byte '" + t[i] + "'");
+                record.push_back(b);
+            }
+            if (d == "sel" && record.size() != 16) return fault("sel takes the 16 bytes of an entry");
+            if (d == "sdr" && (record.size() < 5 || record.size() > 300))
+                return fault("sdr takes a record of 5 to 300 bytes");
+            (d == "sel" ? sc.sel : sc.sdr).push_back(record);
+        } else if (d == "sel-file") {
+            // sel-file <path>: the entries of a file of 16 hex bytes a line ('#' comments),
+            // relative to the scenario folder
+            if (n != 2) return fault("sel-file takes a file name");
+            std::ifstream in(t[1][0] == '/' ? t[1] : dir + "/" + t[1]);
+            if (!in) return fault("cannot read " + t[1]);
+            std::string text;
+            while (std::getline(in, text)) {
+                size_t hash = text.find('#');
+                if (hash != std::string::npos) text.erase(hash);
+                std::istringstream words(text);
+                Bytes record;
+                for (std::string w; words >> w;) {
+                    uint8_t b;
+                    if (!hexByte(w, &b)) return fault(t[1] + ": bad entry byte '" + w + "'");
+                    record.push_back(b);
+                }
+                if (record.empty()) continue;
+                if (record.size() != 16) return fault(t[1] + ": an entry has 16 bytes");
+                sc.sel.push_back(record);
+            }
+        } else if (d == "sdr-sensor") {
+            // sdr-sensor full|compact <number> <sensor type> <reading type> <name...>
+            uint8_t number, type, reading;
+            if (n < 6 || (t[1] != "full" && t[1] != "compact") || !hexByte(t[2], &number) ||
+                !hexByte(t[3], &type) || !hexByte(t[4], &reading))
+                return fault("sdr-sensor takes full or compact, number, type, reading type, name");
+            std::string name = t[5];
+            for (size_t i = 6; i < n; ++i) name += " " + t[i];
+            if (name.size() > 16) return fault("a sensor name has at most 16 characters");
+            sc.sdr.push_back(sensorRecord(t[1] == "full", sc.sdr.size() + 1, number, type,
+                                          reading, name));
         } else if (d == "fru") {
             if (n != 2) return fault("fru takes a file or none");
             // ./name: the working directory; other relative names: the scenario folder.

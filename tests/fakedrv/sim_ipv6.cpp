@@ -128,7 +128,8 @@ private:
 
 bool ipv6Answer(const Request& req, Answer* out) {
     if (req.ipmb || req.netfn != 0x30 || req.cmd != 0x68) return false;
-    if (!req.data.empty() && req.data[0] == 0x39) return false;  // the OEM user function's
+    // Other sub-functions of 68h (the CPLD version, 29h) belong to other features.
+    if (!req.data.empty() && req.data[0] != 0x09 && req.data[0] != 0x0A) return false;
     static Ipv6Settings* settings = new Ipv6Settings;  // state of the run, never destroyed
     *out = settings->answer(req.data);
     return true;

@@ -87,6 +87,30 @@ seed() {
     fi
 }
 
+# kinds/KIND/sel.hex in ipmi_sim's persisted SEL form: "ID:d:" and the record's bytes,
+# each escaped as a backslash and two hex digits, the newest entry first (the simulator
+# puts each entry it loads in front of the ones before it).
+write_sel() {
+    local line words id bytes w last=0 entries=()
+    while IFS= read -r line; do
+        line=${line%%#*}
+        read -r -a words <<<"$line"
+        [ ${#words[@]} -eq 0 ] && continue
+        if [ ${#words[@]} -ne 16 ]; then
+            echo "start-sim.sh: $1: an entry is 16 bytes: $line" >&2
+            return 1
+        fi
+        id=$(( 16#${words[1]} * 256 + 16#${words[0]} ))
+        bytes=
+        for w in "${words[@]}"; do bytes+="\\${w,,}"; done
+        entries=("$(printf '%d:d:%s' "$id" "$bytes")" "${entries[@]}")
+        stamp=$(( 16#${words[6]}${words[5]}${words[4]}${words[3]} ))
+        [ "$stamp" -gt "$last" ] && last=$stamp
+    done <"$1"
+    [ ${#entries[@]} -gt 0 ] && printf '%s\n' "${entries[@]}"
+    printf 'last_erase_time:i:0\nlast_add_time:i:%d\n' "$last"
+}
+
 lan_channels=$(grep -c '@LAN[0-9]_PORT@' "$kinddir/lan.conf" || true)
 
 for attempt in 1 2 3 4 5; do
@@ -106,6 +130,12 @@ for attempt in 1 2 3 4 5; do
     mkdir -p "$persist"
     # The main SDR repository, compiled from the kind's sources at build time.
     cp "$build/sdr/$kind.main" "$persist/sdr.20.main"
+    # The SEL with its entries' own time stamps (sel_add would stamp them with the
+    # simulator's clock): kinds/KIND/sel.hex, one entry of 16 hex bytes a line, written in
+    # the simulator's persisted form; the kind's sim.emu then only enables the SEL.
+    if [ -f "$kinddir/sel.hex" ]; then
+        write_sel "$kinddir/sel.hex" >"$persist/sel.20"
+    fi
     # The command file: the kind's, with each line include "NAME" replaced by
     # fixtures/NAME and @FIXTURES@ by the fixtures' folder.
     while IFS= read -r line; do

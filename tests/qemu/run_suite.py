@@ -75,6 +75,7 @@ class Case:
         self.stderr = ""
         self.ipmitool = None   # the ipmitool words, run after the guest
         self.checks = []       # ("same-bytes",) | ("line", text) | ("value", theirs, ours, nocase)
+                               # | ("revision", ours)
 
 
 def parse_words(text):
@@ -165,6 +166,10 @@ def parse_cases(path):
                 cur.checks.append(("same-users",))
             elif key == "ipmitool-line":
                 cur.checks.append(("line", value))
+            elif key == "same-revision":
+                if not value:
+                    raise SuiteError(f"{where}: same-revision: <brelvox label>")
+                cur.checks.append(("revision", value))
             elif key in ("same-value", "same-value-nocase"):
                 left, eq, right = value.partition("=")
                 if not eq:
@@ -472,6 +477,33 @@ def ipmitool_users(text):
     return users
 
 
+def revision_mismatch(ipmitool_out, ours):
+    """Why brelvox's firmware version text ("01.73.05") disagrees with ipmitool's mc info
+    (Firmware Revision major.minor, the first Aux Firmware Rev Info byte), or None."""
+    theirs = labelled_value(ipmitool_out, "Firmware Revision", (":",))
+    lines = ipmitool_out.splitlines()
+    aux = []
+    for i, line in enumerate(lines):
+        if line.startswith("Aux Firmware Rev Info"):
+            for more in lines[i + 1:]:
+                m = re.fullmatch(r"\s+0x([0-9A-Fa-f]{2})\s*", more)
+                if not m:
+                    break
+                aux.append(int(m.group(1), 16))
+    if theirs is None or ours is None:
+        return f"no firmware revision: ipmitool {theirs!r}, brelvox {ours!r}"
+    major, _, minor = theirs.partition(".")
+    parts = ours.split(".")
+    try:
+        if len(parts) < 2 or int(parts[0]) != int(major) or parts[1].lower() != minor.lower():
+            return f"ipmitool shows firmware {theirs}, brelvox {ours}"
+        if len(parts) > 2 and (not aux or int(parts[2], 16) != aux[0]):
+            return f"ipmitool shows the auxiliary revision {aux}, brelvox {ours}"
+    except ValueError:
+        return f"ipmitool shows firmware {theirs}, brelvox {ours!r}"
+    return None
+
+
 def cross_check(case, brelvox_out, tool):
     """Failures of the case's ipmitool checks; tool is (status, stdout, stderr)."""
     status, out, err = tool
@@ -491,6 +523,10 @@ def cross_check(case, brelvox_out, tool):
         elif check[0] == "line":
             if normalised(check[1]) not in (normalised(l) for l in out.splitlines()):
                 problems.append(f"ipmitool {' '.join(case.ipmitool)} shows no line {check[1]!r}:\n{out}")
+        elif check[0] == "revision":
+            problem = revision_mismatch(out, labelled_value(brelvox_out, check[1], (":",)))
+            if problem:
+                problems.append(problem)
         elif check[0] == "value":
             theirs = labelled_value(out, check[1], (":",))
             ours = labelled_value(brelvox_out, check[2], ("=", ":"))
