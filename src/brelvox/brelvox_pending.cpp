@@ -1,7 +1,6 @@
 // Branches of the commands whose handlers are not built yet: they show their usage.
 #include "brelvox.h"
 
-int branch_fru(int, char** argv) { return usage(argv, 0); }
 int branch_sdr(int, char** argv) { return usage(argv, 0); }
 int branch_nm(int, char** argv) { return usage(argv, 0); }
 int branch_pminfo(int, char** argv) { return usage(argv, 0); }

@@ -49,6 +49,13 @@ struct Scenario {
     std::vector<std::string> features;  // optional functions the BMC has (`feature <name>`)
     std::vector<Bytes> sel;  // SEL entries (16 bytes each, record ID first), in order
     std::vector<Bytes> sdr;  // SDR records as stored (record ID first), in order
+    // FRU device 0 (sim_fru.cpp): the image file (empty: the standard one, "none": no
+    // device), the inventory size in the
+    // device's units (-1: the image's), word access, where each write saves the device.
+    std::string fruImage;
+    long fruSize = -1;
+    bool fruWords = false;
+    std::string fruSave;
 };
 
 // Whether the scenario gives the BMC the optional function `name` (a feature module's).
