@@ -169,11 +169,12 @@ private:
             if (v.empty() || *end != '\0' || !(s >= 0)) return error("slept: takes a number of seconds");
             c.slept = s;
             c.sleptLine = line_;
-        } else if (k == "file" || k == "hexfile" || k == "outfile" || k == "outhex") {
+        } else if (k == "file" || k == "hexfile" || k == "outfile" || k == "outhex" || k == "decode") {
             if (v.empty() || v.find('/') != std::string::npos || v == "." || v == "..")
                 return error(k + ": takes a plain file name");
             fileName_ = v;
             fileHex_ = k == "hexfile" || k == "outhex";
+            fileDecode_ = k == "decode";
             openBlock(k == "file" || k == "hexfile" ? Block::InFile : Block::OutFile);
         } else if (k == "peer") {
             if (v != "both" && v != "ipmisim") return error("peer: takes both or ipmisim");
@@ -218,7 +219,7 @@ private:
             break;
         case Block::InFile:
         case Block::OutFile: {
-            CaseFile f{fileName_, finishText(blockText_), fileHex_, blockLine_};
+            CaseFile f{fileName_, finishText(blockText_), fileHex_, fileDecode_, blockLine_};
             if (fileHex_ && !parseHexBytes(blockText_, &f.content)) {
                 int save = line_;
                 line_ = blockLine_;
@@ -311,6 +312,7 @@ private:
     bool argsSeen_ = false;
     Block block_ = Block::None;
     int blockLine_ = 0;
+    bool fileDecode_ = false;
     std::string blockText_;
     std::vector<std::string> blockLines_;
     std::string fileName_;

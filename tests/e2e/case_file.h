@@ -13,7 +13,8 @@ namespace e2e {
 struct CaseFile {
     std::string name;
     std::string content;
-    bool hex = false;  // given as hex bytes
+    bool hex = false;     // given as hex bytes
+    bool decode = false;  // `decode:`: the content is what FreeIPMI's ipmi-fru -v prints of it
     int line = 0;
 };
 

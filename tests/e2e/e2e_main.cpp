@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,20 @@ std::string commandLine(const e2e::Case& c) {
     std::string s = "brelvox";
     for (const std::string& a : c.args) s += a.empty() || a.find(' ') != std::string::npos ? " \"" + a + "\"" : " " + a;
     return s;
+}
+
+// What FreeIPMI's ipmi-fru, an independent decoder, reads in a FRU image of the working
+// directory (standard output and error, then its exit status when that is not 0).
+std::string decoded(const fs::path& work, const std::string& name) {
+    std::string cmd = "cd '" + work.string() + "' && ipmi-fru -v --fru-file='" + name + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return "cannot run ipmi-fru\n";
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int status = pclose(p);
+    if (status != 0) out += "(ipmi-fru ended with status " + std::to_string(status) + ")\n";
+    return out;
 }
 
 class TempDir {
@@ -200,8 +215,13 @@ private:
                 fail(f.line, "the program wrote no file " + f.name);
                 continue;
             }
-            std::string got = readFile(p);
+            std::string got = f.decode ? decoded(work, f.name) : readFile(p);
             if (got == f.content) continue;
+            if (f.decode) {
+                fail(f.line, "ipmi-fru -v --fru-file=" + f.name + " differs (- expected, + actual):\n" +
+                                 e2e::lineDiff(f.content, got));
+                continue;
+            }
             if (f.hex)
                 fail(f.line, "file " + f.name + " differs (- expected, + actual):\n" +
                                  e2e::lineDiff(hexLines(f.content), hexLines(got)));

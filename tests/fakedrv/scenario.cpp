@@ -231,6 +231,11 @@ struct Parser {
                 v.value.push_back(b);
             }
             sc.lan.push_back(v);  // in order; the LAN store keeps the first value of each parameter
+        } else if (d == "bmcfile") {
+            BmcFile f;
+            if (n != 3 || !hexByte(t[1], &f.code)) return fault("bmcfile takes an option code and a file name");
+            f.path = t[2];
+            if (firstTime("bmcfile " + std::to_string(f.code))) sc.bmcFiles.push_back(f);
         } else if (d == "sel" || d == "sdr") {
             Bytes record;
             for (size_t i = 1; i < n; ++i) {
@@ -274,6 +279,22 @@ struct Parser {
             if (name.size() > 16) return fault("a sensor name has at most 16 characters");
             sc.sdr.push_back(sensorRecord(t[1] == "full", sc.sdr.size() + 1, number, type,
                                           reading, name));
+        } else if (d == "fru") {
+            if (n != 2) return fault("fru takes a file or none");
+            // ./name: the working directory; other relative names: the scenario folder.
+            std::string path = t[1];
+            if (path != "none" && path[0] != '/' && path.rfind("./", 0) != 0) path = dir + "/" + path;
+            if (firstTime(d)) sc.fruImage = path;
+        } else if (d == "fru-size") {
+            long v;
+            if (n != 2 || !number(t[1], 0, 65535, &v)) return fault("fru-size takes 0 to 65535");
+            if (firstTime(d)) sc.fruSize = v;
+        } else if (d == "fru-words") {
+            if (n != 1) return fault("fru-words takes nothing");
+            if (firstTime(d)) sc.fruWords = true;
+        } else if (d == "fru-save") {
+            if (n != 2 || t[1].find('/') != std::string::npos) return fault("fru-save takes a file name");
+            if (firstTime(d)) sc.fruSave = t[1];
         } else {
             fault("unknown directive '" + d + "'");
         }

@@ -27,6 +27,13 @@ struct LanValue {
     Bytes value;  // without the revision byte
 };
 
+// A file of the BMC's file transfer held in a local file (relative names: the program's
+// working directory): read at each prepared download, written by each applied upload.
+struct BmcFile {
+    uint8_t code = 0;  // the option code that names it
+    std::string path;
+};
+
 enum SetupFails { kSetupOk = 0, kEventsFails = 1, kAddressFails = 2 };
 
 struct Scenario {
@@ -38,9 +45,17 @@ struct Scenario {
     std::string backend;  // "host:port" of an external BMC, empty if none
     std::vector<Rule> rules;
     std::vector<LanValue> lan;
+    std::vector<BmcFile> bmcFiles;  // the first one given for a code counts
     std::vector<std::string> features;  // optional functions the BMC has (`feature <name>`)
     std::vector<Bytes> sel;  // SEL entries (16 bytes each, record ID first), in order
     std::vector<Bytes> sdr;  // SDR records as stored (record ID first), in order
+    // FRU device 0 (sim_fru.cpp): the image file (empty: the standard one, "none": no
+    // device), the inventory size in the
+    // device's units (-1: the image's), word access, where each write saves the device.
+    std::string fruImage;
+    long fruSize = -1;
+    bool fruWords = false;
+    std::string fruSave;
 };
 
 // Whether the scenario gives the BMC the optional function `name` (a feature module's).
