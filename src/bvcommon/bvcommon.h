@@ -30,3 +30,9 @@ void printOtherNotSupportedMessage(const char* str);
 void printFailedToOpenMessage(const char* str);
 BYTE doneAndReturnZero();
 BYTE getKCSAccess(BYTE* respBuf, size_t respBufSize, DWORD* respLength);
+
+// ---- requests into records ----
+// Sends netFn/cmd without data to the BMC and keeps the whole answer in dest, zero-filled
+// beyond it. An answer longer than dest is malformed ("Unknown Error.", 11). Returns the
+// completion code; dest is unchanged on a failure.
+BYTE readWholeAnswer(BYTE netFn, BYTE cmd, BYTE* dest, size_t destSize);

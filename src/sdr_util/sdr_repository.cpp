@@ -29,19 +29,6 @@ constexpr size_t kCompactNameLengthAt = 31;
 constexpr size_t kCompactNameAt = 32;
 constexpr size_t kNameBufSize = 256;
 
-BYTE readInto(BYTE cmd, BYTE* dest, size_t destSize)
-{
-    BYTE buf[kResponseBufSize];
-    DWORD len = 0;
-    BYTE cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnStorage, cmd, nullptr, 0, buf,
-                                              sizeof buf, &len);
-    if (cc != 0) return cc;
-    if (len > destSize) printUnknownErrorAndExit();
-    memset(dest, 0, destSize);
-    memcpy(dest, buf, len);
-    return 0;
-}
-
 // A fresh reservation, retried once a second; gives up with the last code.
 BYTE reserveForRecord()
 {
@@ -97,12 +84,16 @@ int isSDRLoadedFlag = 0;
 
 BYTE getSDRRepositoryInfo()
 {
-    BYTE cc = readInto(kCmdGetSdrRepositoryInfo, sdrRepositry, sizeof sdrRepositry);
+    BYTE cc =
+        readWholeAnswer(kNetFnStorage, kCmdGetSdrRepositoryInfo, sdrRepositry, sizeof sdrRepositry);
     if (cc == 0) sdrRecordCount = sdrRepositry[1] + 256 * sdrRepositry[2];
     return cc;
 }
 
-BYTE getReserveSDRID() { return readInto(kCmdReserveSdr, sdrReserveID, sizeof sdrReserveID); }
+BYTE getReserveSDRID()
+{
+    return readWholeAnswer(kNetFnStorage, kCmdReserveSdr, sdrReserveID, sizeof sdrReserveID);
+}
 
 BYTE getSDRs()
 {

@@ -18,20 +18,6 @@ constexpr BYTE kCcReservationCancelled = 0xC5;
 constexpr int kMaxSendsPerEntry = 4;
 constexpr size_t kNextIdSize = 2;
 
-// One request whose whole answer must fit `dest`; a longer one is malformed.
-BYTE readInto(BYTE cmd, BYTE* dest, size_t destSize)
-{
-    BYTE buf[kResponseBufSize];
-    DWORD len = 0;
-    BYTE cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnStorage, cmd, nullptr, 0, buf,
-                                              sizeof buf, &len);
-    if (cc != 0) return cc;
-    if (len > destSize) printUnknownErrorAndExit();
-    memset(dest, 0, destSize);
-    memcpy(dest, buf, len);
-    return 0;
-}
-
 }  // namespace
 
 BYTE selInfo[kSelInfoSize];
@@ -40,14 +26,21 @@ BYTE selReserveID[2];
 BYTE selRecords[kSelMaxRecords][kSelRecordSize];
 int selRecordCount = 0;
 
-BYTE getSELInfo() { return readInto(kCmdGetSelInfo, selInfo, sizeof selInfo); }
+BYTE getSELInfo()
+{
+    return readWholeAnswer(kNetFnStorage, kCmdGetSelInfo, selInfo, sizeof selInfo);
+}
 
 BYTE getSELAllocationInfo()
 {
-    return readInto(kCmdGetSelAllocationInfo, selAllocationInfo, sizeof selAllocationInfo);
+    return readWholeAnswer(kNetFnStorage, kCmdGetSelAllocationInfo, selAllocationInfo,
+                           sizeof selAllocationInfo);
 }
 
-BYTE getReserveSELID() { return readInto(kCmdReserveSel, selReserveID, sizeof selReserveID); }
+BYTE getReserveSELID()
+{
+    return readWholeAnswer(kNetFnStorage, kCmdReserveSel, selReserveID, sizeof selReserveID);
+}
 
 int getSELRecordCount() { return selInfo[1] + 256 * selInfo[2]; }
 
