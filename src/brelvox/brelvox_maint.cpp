@@ -70,24 +70,6 @@ int parseFanMode(const char* text)
     return int(value);
 }
 
-// A hexadecimal byte as typed for -raw ("30", "0x30", "F"), up to `max`; -1 otherwise.
-int parseHexByte(const char* text, int max)
-{
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
-    if (!*text) return -1;
-    long value = 0;
-    for (const char* p = text; *p; ++p) {
-        int digit;
-        if (*p >= '0' && *p <= '9') digit = *p - '0';
-        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
-        else return -1;
-        value = value * 16 + digit;
-        if (value > max) return -1;
-    }
-    return int(value);
-}
-
 }  // namespace
 
 // ---- operations ----

@@ -7,6 +7,7 @@
 
 #include "bvcommon.h"
 #include "fru_util.h"
+#include "generic_util.h"
 
 namespace {
 
@@ -208,19 +209,4 @@ FruDateCheck fruDateToBytes(const char* text, BYTE* bytes)
     return FruDateCheck::Ok;
 }
 
-int parseChassisType(const char* text)
-{
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
-    if (!*text) return -1;
-    int value = 0;
-    for (const char* p = text; *p; ++p) {
-        int digit;
-        if (*p >= '0' && *p <= '9') digit = *p - '0';
-        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
-        else return -1;
-        value = value * 16 + digit;
-        if (value > 0xFF) return -1;
-    }
-    return value;
-}
+int parseChassisType(const char* text) { return parseHexByte(text, 0xFF); }

@@ -161,3 +161,20 @@ bool dateCalc(const char* filter, long value, time_t* threshold)
     if (localtime_r(&now, &local)) strftime(zone, sizeof zone, "%z", &local);
     return dateCalcAt(filter, value, now, zone, threshold);
 }
+
+int parseHexByte(const char* text, int max)
+{
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+    if (!*text) return -1;
+    long value = 0;
+    for (const char* p = text; *p; ++p) {
+        int digit;
+        if (*p >= '0' && *p <= '9') digit = *p - '0';
+        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
+        else return -1;
+        value = value * 16 + digit;
+        if (value > max) return -1;
+    }
+    return int(value);
+}

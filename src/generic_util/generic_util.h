@@ -18,6 +18,8 @@ void strAppend(char* dest, size_t capacity, const char* src);
 int split(char** arr, size_t capacity, char* str, const char* del);
 char* trim(char* str);
 char* base64_encode(const char* str);  // caller frees with free()
+// A hexadecimal number as typed ("30", "0x30", "F"), from 0 to `max`; -1 otherwise.
+int parseHexByte(const char* text, int max);
 
 // Threshold of a day/month/year filter. Returns false (message printed) when the
 // date would lie before 1970.
