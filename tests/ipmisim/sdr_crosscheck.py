@@ -13,15 +13,11 @@ threshold as 0). Then sets the SDR version with brelvox and reads it back with i
 import math
 import os
 import re
-import subprocess
 import sys
-import tempfile
+
+import peer
 
 BUILD, SRC = sys.argv[1], sys.argv[2]
-SIM = os.path.join(SRC, "tests/ipmisim")
-SIM_BUILD = os.path.join(BUILD, "tests/ipmisim")
-BRELVOX = os.path.join(BUILD, "src/brelvox")
-FAKEDRV = os.path.join(BUILD, "tests/fakedrv/libfakedrv.so")
 # brelvox's columns of -sdr full after the reading, and ipmitool's for the same thresholds.
 BRELVOX_COLUMNS = ["lnr", "lc", "lnc", "unc", "uc", "unr"]
 IPMITOOL_COLUMNS = ["lnr", "lc", "lnc", "unc", "uc", "unr"]  # ipmitool sensor list, columns 5 to 10
@@ -33,17 +29,8 @@ problems = []
 compared = 0
 
 
-def brelvox(state, *args):
-    env = dict(os.environ, LD_PRELOAD=FAKEDRV, FAKEBMC_SCENARIO=os.path.join(state, "backend.bmc"),
-               TZ="UTC", LC_ALL="C")
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
-    r = subprocess.run([BRELVOX, *args], capture_output=True, text=True, env=env, timeout=120)
-    return r.returncode, r.stdout, r.stderr
-
-
-def ipmitool(lan_port, *words):
-    r = subprocess.run(["ipmitool", "-I", "lanplus", "-C", "3", "-H", "127.0.0.1", "-p", str(lan_port),
-                        "-U", "admin", "-P", "bvsim-test", *words], capture_output=True, text=True, timeout=60)
+def ipmitool(sim, *words):
+    r = sim.ipmitool(*words)
     if r.returncode != 0:
         problems.append(f"ipmitool {' '.join(words)} failed: {r.stderr.strip()}")
     return r.stdout
@@ -86,27 +73,22 @@ def brelvox_rows(text):
 
 
 def main():
-    state = tempfile.mkdtemp(prefix="bv-sdrcheck-")
-    statedir = os.path.join(state, "sim")
-    out = subprocess.run(["bash", os.path.join(SIM, "start-sim.sh"), "sensors", statedir, SIM_BUILD],
-                         capture_output=True, text=True, timeout=60)
-    if out.returncode != 0:
-        print(out.stderr)
-        return 1
-    si_port, _pid, lan_port = out.stdout.split()
     try:
-        with open(os.path.join(state, "backend.bmc"), "w") as f:
-            f.write(f"backend 127.0.0.1:{si_port}\n")
-        status, listing, err = brelvox(state, "-sdr", "full")
+        sim = peer.Simulator(BUILD, SRC, "sensors", "bv-sdrcheck-")
+    except peer.StartFailed as e:
+        print(e)
+        return 1
+    try:
+        status, listing, err = sim.brelvox("-sdr", "full")
         if status != 0:
             problems.append(f"brelvox -sdr full: status {status}: {err}")
         ours = brelvox_rows(listing)
         sensors = {}
-        for line in ipmitool(lan_port, "sensor", "list").splitlines():
+        for line in ipmitool(sim, "sensor", "list").splitlines():
             cells = [c.strip() for c in line.split("|")]
             if len(cells) >= 10:
                 sensors[cells[0]] = cells
-        names = {line.split("|")[0].strip() for line in ipmitool(lan_port, "sdr", "list").splitlines() if "|" in line}
+        names = {line.split("|")[0].strip() for line in ipmitool(sim, "sdr", "list").splitlines() if "|" in line}
 
         if set(ours) != names - NO_ROW:
             problems.append(f"sensor names differ: brelvox only {sorted(set(ours) - names)},"
@@ -135,14 +117,14 @@ def main():
         if compared < 30:
             problems.append(f"only {compared} values compared")
 
-        status, text, err = brelvox(state, "-sdr", "ver", "18", "52")
+        status, text, err = sim.brelvox("-sdr", "ver", "18", "52")
         if status != 0 or text != "Done.\nSDR version is 12.34\n":
             problems.append(f"brelvox -sdr ver 18 52: status {status}: {text!r} {err!r}")
-        version = ipmitool(lan_port, "raw", "0x30", "0x70", "0x0d", "0x00").split()
+        version = ipmitool(sim, "raw", "0x30", "0x70", "0x0d", "0x00").split()
         if version != ["12", "34"]:
             problems.append(f"ipmitool reads the SDR version as {version}")
     finally:
-        subprocess.run(["bash", os.path.join(SIM, "stop-sim.sh"), statedir], capture_output=True)
+        sim.stop()
 
     for p in problems:
         print(p)

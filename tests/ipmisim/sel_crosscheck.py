@@ -11,16 +11,12 @@ directions, and the same SEL information (entries, free space, last addition).
 """
 import os
 import re
-import subprocess
 import sys
-import tempfile
 import time
 
+import peer
+
 BUILD, SRC = sys.argv[1], sys.argv[2]
-SIM = os.path.join(SRC, "tests/ipmisim")
-SIM_BUILD = os.path.join(BUILD, "tests/ipmisim")
-BRELVOX = os.path.join(BUILD, "src/brelvox")
-FAKEDRV = os.path.join(BUILD, "tests/fakedrv/libfakedrv.so")
 
 # ipmitool's names for the standard sensor types where they differ from the tool's own.
 IPMITOOL_NAMES = {
@@ -38,39 +34,22 @@ def check(ok, what):
         problems.append(what)
 
 
-def brelvox(state, *args):
-    scenario = os.path.join(state, "backend.bmc")
-    env = dict(os.environ, LD_PRELOAD=FAKEDRV, FAKEBMC_SCENARIO=scenario, TZ="UTC", LC_ALL="C")
-    # A sanitizer build would refuse a preload ahead of its runtime.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "verify_asan_link_order=0"]))
-    r = subprocess.run([BRELVOX, *args], capture_output=True, text=True, env=env, timeout=120)
-    return r.returncode, r.stdout, r.stderr
-
-
 def main():
-    state = tempfile.mkdtemp(prefix="bv-selcheck-")
-    statedir = os.path.join(state, "sim")
-    out = subprocess.run(["bash", os.path.join(SIM, "start-sim.sh"), "events", statedir, SIM_BUILD],
-                         capture_output=True, text=True, timeout=60)
-    if out.returncode != 0:
-        print(out.stderr)
-        return 1
-    si_port, _pid, lan_port = out.stdout.split()
     try:
-        with open(os.path.join(state, "backend.bmc"), "w") as f:
-            f.write(f"backend 127.0.0.1:{si_port}\n")
-        ipmitool = ["ipmitool", "-I", "lanplus", "-C", "3", "-H", "127.0.0.1", "-p", lan_port,
-                    "-U", "admin", "-P", "bvsim-test"]
-
+        sim = peer.Simulator(BUILD, SRC, "events", "bv-selcheck-")
+    except peer.StartFailed as e:
+        print(e)
+        return 1
+    try:
         def tool(*words):
             for attempt in range(3):
-                r = subprocess.run(ipmitool + list(words), capture_output=True, text=True, timeout=120)
+                r = sim.ipmitool(*words)
                 if r.returncode == 0:
                     return r.stdout
                 time.sleep(1)
             raise RuntimeError(f"ipmitool {' '.join(words)}: {r.stderr}")
 
-        status, raw, err = brelvox(state, "-sel", "raw")
+        status, raw, err = sim.brelvox("-sel", "raw")
         check(status == 0, f"-sel raw: status {status}: {err}")
         entries = []
         for line in raw.splitlines():
@@ -79,7 +58,7 @@ def main():
             if m:
                 entries.append(bytes(int(b, 16) for b in m.group(2).split()))
 
-        status, listing, err = brelvox(state, "-sel", "list")
+        status, listing, err = sim.brelvox("-sel", "list")
         check(status == 0, f"-sel list: status {status}: {err}")
         events = re.findall(r"^Event:(\d+) Time:(\S+ \S+) Severity:\S+ SensorType:(.*)\n\| Msg = .* - "
                             r"(Assertion|Deassertion)$", listing, re.M)
@@ -124,7 +103,7 @@ def main():
         for code, seen in names.items():
             check(len(seen) == 1, f"sensor type {code:02X}: ipmitool names {sorted(seen)}")
 
-        status, info, err = brelvox(state, "-sel", "info")
+        status, info, err = sim.brelvox("-sel", "info")
         their_info = tool("sel", "info")
 
         def field(text, label):
@@ -141,7 +120,7 @@ def main():
             if ours_add and ours_add[0].isdigit() else ours_add
         check(conv == their_add, f"last addition: brelvox {ours_add}, ipmitool {their_add}")
     finally:
-        subprocess.run(["bash", os.path.join(SIM, "stop-sim.sh"), statedir], capture_output=True, timeout=60)
+        sim.stop()
 
     if problems:
         print("brelvox and ipmitool disagree about the SEL:")
