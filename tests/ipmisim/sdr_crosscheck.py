@@ -11,7 +11,6 @@ truncated decimals; whole-number rows truncated to whole numbers; brelvox shows 
 threshold as 0). Then sets the SDR version with brelvox and reads it back with ipmitool.
 """
 import math
-import os
 import re
 import sys
 

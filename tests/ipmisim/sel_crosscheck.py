@@ -9,7 +9,6 @@ Starts the BMC kind "events" (tests/ipmisim/kinds/events), runs `brelvox -sel ra
 same entries: their number, record IDs, time stamps, sensor numbers, sensor types and
 directions, and the same SEL information (entries, free space, last addition).
 """
-import os
 import re
 import sys
 import time
