@@ -64,19 +64,25 @@ const ConfForm* confForm(const char* word)
 
 }  // namespace
 
-int bmc_ConfigurationDownload(const char* fileName, BYTE optionCode)
+int startFileDownload(BYTE optionCode, BYTE (&resv)[kReservationIdSize], uint32_t* size)
 {
-    BYTE resv[kReservationIdSize];
     DWORD len = 0;
     BYTE cc = prepareFileDownload(resv, sizeof resv, optionCode, &len);
     if (cc != 0) {
         printGetErrorMessage("reservation ID", cc);
-        return kExitBmcFailed;
+        return -1;
     }
     if (!Reply(resv, sizeof resv, len).has(kReservationIdSize)) printUnknownErrorAndExit();
+    return waitForFileReady(resv, size) ? 1 : 0;
+}
 
+int bmc_ConfigurationDownload(const char* fileName, BYTE optionCode)
+{
+    BYTE resv[kReservationIdSize];
     uint32_t size = 0;
-    if (!waitForFileReady(resv, &size)) {
+    const int started = startFileDownload(optionCode, resv, &size);
+    if (started < 0) return kExitBmcFailed;
+    if (started == 0) {
         fprintf(stderr, "Prepare download file timeout\n");
         return kExitBmcFailed;
     }
@@ -89,7 +95,8 @@ int bmc_ConfigurationDownload(const char* fileName, BYTE optionCode)
     for (uint32_t offset = 0; offset < size;) {
         uint32_t n = size - offset < kDownloadChunk ? size - offset : kDownloadChunk;
         BYTE chunk[kDownloadChunk];
-        cc = fileDownload(resv, long(offset), long(n), chunk, sizeof chunk, &len);
+        DWORD len = 0;
+        BYTE cc = fileDownload(resv, long(offset), long(n), chunk, sizeof chunk, &len);
         // A reply shorter than the chunk asked for is a failed chunk.
         if (cc != 0 || len < n) {
             out.abandon();
@@ -108,7 +115,7 @@ int bmc_ConfigurationDownload(const char* fileName, BYTE optionCode)
         return kExitBmcFailed;
     }
 
-    cc = fileDownloadDone(resv);
+    BYTE cc = fileDownloadDone(resv);
     if (cc != 0) {
         printOtherErrorMessage("Failed to clear the temp file", cc);
         return kExitBmcFailed;

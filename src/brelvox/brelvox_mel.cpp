@@ -25,16 +25,10 @@ int bmc_ListSysLog(time_t filterTimeStamp)
     }
 
     BYTE resv[kReservationIdSize];
-    DWORD len = 0;
-    BYTE cc = prepareFileDownload(resv, sizeof resv, kFileMaintenanceLog, &len);
-    if (cc != 0) {
-        printGetErrorMessage("reservation ID", cc);
-        return kExitBmcFailed;
-    }
-    if (!Reply(resv, sizeof resv, len).has(kReservationIdSize)) printUnknownErrorAndExit();
-
     uint32_t size = 0;
-    if (!waitForFileReady(resv, &size)) {
+    const int started = startFileDownload(kFileMaintenanceLog, resv, &size);
+    if (started < 0) return kExitBmcFailed;
+    if (started == 0) {
         fprintf(stderr, "MEL is not supported on this device\n");
         return kExitNotSupported;
     }
@@ -44,7 +38,8 @@ int bmc_ListSysLog(time_t filterTimeStamp)
     for (uint32_t offset = 0; offset < size;) {
         uint32_t n = size - offset < kDownloadChunk ? size - offset : kDownloadChunk;
         BYTE chunk[kDownloadChunk];
-        cc = fileDownload(resv, long(offset), long(n), chunk, sizeof chunk, &len);
+        DWORD len = 0;
+        BYTE cc = fileDownload(resv, long(offset), long(n), chunk, sizeof chunk, &len);
         // A reply shorter than the chunk asked for is a failed chunk.
         if (cc != 0 || len < n) {
             printOtherErrorMessage("Failed to download the maintenance event log", cc);
@@ -63,7 +58,7 @@ int bmc_ListSysLog(time_t filterTimeStamp)
     // A log that does not end with a newline still has its last line.
     if (!line.empty()) endMelLine(index, line.take(), filterDate);
 
-    cc = fileDownloadDone(resv);
+    BYTE cc = fileDownloadDone(resv);
     if (cc != 0) {
         printOtherErrorMessage("Failed to clear the temp file", cc);
         return kExitBmcFailed;
