@@ -29,4 +29,8 @@ for dir in build/x64 build/x86 build/asan; do
   echo "=== tests: $dir"
   (cd "$dir" && ctest --output-on-failure -j"$jobs") || status=1
 done
+
+# The benchmark on the real road, once: figures printed, not asserted.
+echo "=== benchmark: -sel list and -sdr against ipmitool in the QEMU guest"
+bash scripts/bench-qemu.sh build/x64 || echo "bench-qemu.sh could not run"
 exit $status

@@ -106,6 +106,8 @@ void checkRewrite(const BYTE* data, size_t size, unsigned pick)
     if (!checkFRUImage(data, size, &reason)) return;
     const Code& code = kCodes[pick % (sizeof kCodes / sizeof kCodes[0])];
     Walked before = walk(data);
+    // A process starts with no custom bytes; the parser leaves those of absent areas alone.
+    chassis.custom_len = board.custom_len = product.custom_len = 0;
     tryParseFRUData(data, size, 0);
     if (setFRUField(code.code, kValue) != 0) __builtin_trap();
     Bytes written = packedImage();
