@@ -27,50 +27,44 @@ constexpr InfoArea kInfoAreas[] = {
     {"product", 4, 3, kProductFields, 7},
 };
 
-std::string format(const char* fmt, const std::string& a, size_t x = 0, size_t y = 0, size_t z = 0)
-{
-    char line[200];
-    snprintf(line, sizeof line, fmt, a.c_str(), x, y, z);
-    return line;
-}
-
 // The fields of one information area, each ending before the area's checksum byte, then
 // its custom fields up to the end marker.
 bool checkInfoArea(const BYTE* data, size_t size, const InfoArea& area, std::string* reason)
 {
-    const std::string name = area.name;
+    using std::to_string;
+    const std::string the = std::string("the ") + area.name + " area";
     size_t o = size_t(data[area.headerIndex]) * 8;
     if (o + 2 > size) {
-        *reason = format("the %s area (offset %zu) lies outside the image of %zu bytes", name, o, size);
+        *reason = the + " (offset " + to_string(o) + ") lies outside the image of " + to_string(size) + " bytes";
         return false;
     }
     size_t length = size_t(data[o + 1]) * 8;
     if (length == 0) {
-        *reason = format("the %s area (offset %zu) has a length of 0", name, o);
+        *reason = the + " (offset " + to_string(o) + ") has a length of 0";
         return false;
     }
     if (o + length > size) {
-        *reason = format("the %s area (%zu bytes at offset %zu) runs past the end of the image (%zu bytes)", name,
-                         length, o, size);
+        *reason = the + " (" + to_string(length) + " bytes at offset " + to_string(o) +
+                  ") runs past the end of the image (" + to_string(size) + " bytes)";
         return false;
     }
     const size_t last = o + length - 1;  // the checksum byte
     size_t p = o + area.fixedBytes;
     for (size_t i = 0; i < area.fieldCount; ++i) {
         if (p >= last || p + 1 + (data[p] & 0x3F) > last) {
-            *reason = format("the %s area's ", name) + area.fields[i] + " field runs past the end of the area";
+            *reason = the + "'s " + area.fields[i] + " field runs past the end of the area";
             return false;
         }
         p += 1 + (data[p] & 0x3F);
     }
     for (;;) {
         if (p >= last) {
-            *reason = format("the %s area has no end-of-fields byte (C1h) within its length", name);
+            *reason = the + " has no end-of-fields byte (C1h) within its length";
             return false;
         }
         if (data[p] == kFruEndOfFields) return true;
         if (p + 1 + (data[p] & 0x3F) > last) {
-            *reason = format("a custom field of the %s area runs past the end of the area", name);
+            *reason = std::string("a custom field of the ") + area.name + " area runs past the end of the area";
             return false;
         }
         p += 1 + (data[p] & 0x3F);
