@@ -181,7 +181,7 @@ struct Parser {
             if (n != 2 || !number(t[1], 0, 99999999, &v)) return fault("uid takes a number");
             if (firstTime(d)) sc.uid = static_cast<unsigned>(v);
         } else if (d == "now") {
-            time_t v;
+            int64_t v;
             if (n != 3 || !parseUtc(t[1] + " " + t[2], &v))
                 return fault("now takes YYYY-MM-DD HH:MM:SS");
             if (firstTime(d)) sc.now = v;
@@ -328,7 +328,7 @@ std::string dirOf(const std::string& path) {
 
 }  // namespace
 
-bool parseUtc(const std::string& text, time_t* out) {
+bool parseUtc(const std::string& text, int64_t* out) {
     int y, mo, d, h, mi, s;
     char tail;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
@@ -342,7 +342,7 @@ bool parseUtc(const std::string& text, time_t* out) {
     int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     long long days = static_cast<long long>(era) * 146097 + doe - 719468;
-    *out = static_cast<time_t>(days * 86400 + h * 3600 + mi * 60 + s);
+    *out = days * 86400 + h * 3600 + mi * 60 + s;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // LAN parameter values, read from the file named by FAKEBMC_SCENARIO.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ struct Scenario {
     std::string node = "/dev/ipmi0";  // empty: no node exists
     int setupFails = kSetupOk;
     unsigned uid = 0;
-    time_t now = 0;
+    int64_t now = 0;  // seconds since 1970, UTC: the same in both word sizes and past 2038
     int channels = 1;     // LAN channels that answer (1 to 3)
     std::string backend;  // "host:port" of an external BMC, empty if none
     std::vector<Rule> rules;
@@ -66,6 +67,6 @@ bool scenarioHas(const std::string& name);
 Scenario& scenario();
 
 // Seconds since 1970 of "YYYY-MM-DD HH:MM:SS" read as UTC; false when malformed.
-bool parseUtc(const std::string& text, time_t* out);
+bool parseUtc(const std::string& text, int64_t* out);
 
 }  // namespace fakebmc
