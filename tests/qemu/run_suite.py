@@ -33,7 +33,7 @@ QEMU_MEMORY = "256M"
 SHOW = False
 # The case files; each names its BMC kind ("plain" is sim/ here, any other a kind of
 # tests/ipmisim) and its builds.
-CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt"]
+CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt", "cases-y2038.txt"]
 BUILD = None
 # ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
 # started them is gone).
@@ -92,11 +92,13 @@ class CaseFile:
         self.bmc = None
         self.builds = ["64", "32"]
         self.probe = False
+        self.clock = None  # the guest's clock at boot (QEMU -rtc base=), None: the host's
         self.cases = []
 
 
 def parse_cases(path):
-    """A CaseFile. Before the first case: bmc: <kind>, builds: 64 32, probe: yes|no."""
+    """A CaseFile. Before the first case: bmc: <kind>, builds: 64 32, probe: yes|no,
+    clock: YYYY-MM-DDTHH:MM:SS (UTC)."""
     cf = CaseFile(path)
     cases = cf.cases
     cur = None
@@ -138,8 +140,11 @@ def parse_cases(path):
                     cf.builds = words
                 elif key == "probe" and words in (["yes"], ["no"]):
                     cf.probe = words == ["yes"]
+                elif key == "clock" and len(words) == 1 and re.fullmatch(
+                        r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", words[0]):
+                    cf.clock = words[0]
                 else:
-                    raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:")
+                    raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:, clock:")
                 continue
             if not sep and line.strip() not in ("same-bytes", "same-users"):
                 raise SuiteError(f"{where}: not a 'key: value' line: {line!r}")
@@ -347,7 +352,7 @@ def guest_initrd(prep, label, program, cases, probe, path):
         f.write(gzip.compress(cpio_newc(entries), mtime=0))
 
 
-def boot(prep, sim, initrd, rundir):
+def boot(prep, sim, initrd, rundir, clock=None):
     results = os.path.join(rundir, "results.txt")
     console = os.path.join(rundir, "console.log")
     for p in (results, console):
@@ -364,6 +369,9 @@ def boot(prep, sim, initrd, rundir):
         "-device", "ipmi-bmc-extern,chardev=bmcsock,id=bmc0",
         "-device", "isa-ipmi-kcs,bmc=bmc0",
     ]
+    if clock:
+        # The guest's real-time clock, which its kernel takes as the system time at boot.
+        cmd += ["-rtc", f"base={clock}"]
     start = time.time()
     r = subprocess.run(cmd, stdin=subprocess.DEVNULL, capture_output=True, text=True)
     took = time.time() - start
@@ -562,7 +570,7 @@ def run_guest(prep, label, program, probe, cf, rundir):
         sim.start()
         initrd = os.path.join(rundir, "initrd.gz")
         guest_initrd(prep, label, program, cases, probe, initrd)
-        text, took = boot(prep, sim, initrd, rundir)
+        text, took = boot(prep, sim, initrd, rundir, cf.clock)
         results, probe_text, count = parse_results(text, os.path.join(rundir, "console.log"))
         failures = []
         if count != len(cases):
