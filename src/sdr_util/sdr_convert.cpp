@@ -77,20 +77,42 @@ int rawValue(DataFormat format, BYTE raw)
     }
 }
 
+namespace {
+
+// The logarithms and powers are taken in the x87 unit's extended precision and rounded to
+// a double once: the C library's extended functions give the same bits on 32-bit and
+// 64-bit x86 (its double ones do not, in the last place), and a result of at least double
+// precision.
+double extended(long double v) { return static_cast<double>(v); }
+
+// The cube root: an estimate from the extended logarithm and power, then one Newton step
+// in extended precision, rounded once (the C library's cube roots differ in the last
+// place between the word sizes).
+double cubeRoot(double y)
+{
+    if (y == 0.0 || !std::isfinite(y)) return y;
+    long double a = std::fabs(static_cast<long double>(y));
+    long double r = exp2l(log2l(a) / 3.0L);
+    r -= (r * r * r - a) / (3.0L * r * r);
+    return extended(y < 0 ? -r : r);
+}
+
+}  // namespace
+
 double linearize(BYTE code, double y)
 {
     switch (code) {
-    case 1: return std::log(y);
-    case 2: return std::log10(y);
-    case 3: return std::log2(y);
-    case 4: return std::exp(y);
-    case 5: return std::pow(10.0, y);
-    case 6: return std::exp2(y);
+    case 1: return extended(logl(y));
+    case 2: return extended(log10l(y));
+    case 3: return extended(log2l(y));
+    case 4: return extended(expl(y));
+    case 5: return extended(powl(10.0L, y));
+    case 6: return extended(exp2l(y));
     case 7: return 1.0 / y;
     case 8: return y * y;
     case 9: return y * y * y;
     case 10: return std::sqrt(y);
-    case 11: return std::cbrt(y);
+    case 11: return cubeRoot(y);
     default: return y;
     }
 }
