@@ -11,8 +11,8 @@
  * IPv6 addresses at 84h (page = node index). Text writes at the controller's registers
  * wait in a pending copy until the model's commit: [3Fh, 0Bh] for A6h, A7h, A8h, B2h and
  * C0h, [3Fh, 01h] for B1h, [3Fh, 0Ah] for B3h, [3Fh, 00h] for Nimbrel, and for A5h the
- * register before the field written with its own number; a wrong commit is accepted and
- * changes nothing. Node block writes take effect at once. The midplane: presence register
+ * register before the field written with its own number; another code at 3Fh gets CCh
+ * and changes nothing. Node block writes take effect at once. The midplane: presence register
  * 00h on bus 0Bh slave 72h, node records on bus 07h slave 56h (node A at 00h, node B at
  * 80h), and its FRU fields through the maker's request 30h/70h [BCh, field, 00h] (read) and
  * [BCh, field, 01h, text] (write; fields 0 and 9 only, at most 24 characters).
@@ -272,6 +272,8 @@ static inline int bvkr_master_write_read(struct bvkr_state *s, const unsigned ch
     if (n > 0) {
         if (controller && bvkr_commits(s, reg, w, n)) {
             memcpy(s->regs, s->pending, sizeof s->regs);
+        } else if (controller && reg == 0x3F) {
+            return 0xCC; /* a commit code this model does not know */
         } else if (controller) {
             bvkr_write(s->pending, reg, w, n);
         } else if (slave == 0x56) {
