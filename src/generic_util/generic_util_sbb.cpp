@@ -51,23 +51,37 @@ const char* orNA(const BYTE* text)
 }  // namespace
 
 BYTE getSBBInfoCommand(BYTE channel, BYTE slaveAddress, BYTE readCount, BYTE offset,
-                       BYTE* respBuf, size_t respBufSize)
+                       BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 {
     const BYTE data[] = {channel, slaveAddress, readCount, offset};
     DWORD len = 0;
     return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnApp, kCmdMasterWriteRead, data,
-                                           sizeof data, respBuf, respBufSize, &len);
+                                           sizeof data, respBuf, respBufSize,
+                                           respLength ? respLength : &len);
+}
+
+int sbbPieceCount() { return int(sizeof kPieces / sizeof kPieces[0]); }
+
+void storeSBBPiece(SBBNodeInfo* info, int piece, const BYTE* answer, size_t length)
+{
+    const Piece& p = kPieces[piece];
+    // The slot keeps the piece's size; a text's terminator after it stays 00h.
+    BYTE* slot = reinterpret_cast<BYTE*>(info) + p.at;
+    memset(slot, 0, p.size);
+    memcpy(slot, answer, length < p.size ? length : p.size);
 }
 
 BYTE readSBBNodeInfo(int node, SBBNodeInfo* info)
 {
     memset(info, 0, sizeof *info);
-    BYTE* base = reinterpret_cast<BYTE*>(info);
-    for (const Piece& p : kPieces) {
-        // The slot keeps the piece's size; a text's terminator after it stays 00h.
+    for (int i = 0; i < sbbPieceCount(); ++i) {
+        const Piece& p = kPieces[i];
+        BYTE answer[kMaxResponseData];
+        DWORD len = 0;
         BYTE cc = getSBBInfoCommand(kNodeBus, kNodeSlave, p.size, BYTE(kNodeBase[node] + p.offset),
-                                    base + p.at, p.size);
+                                    answer, sizeof answer, &len);
         if (cc != 0) return cc;
+        storeSBBPiece(info, i, answer, len < sizeof answer ? size_t(len) : sizeof answer);
     }
     return 0;
 }

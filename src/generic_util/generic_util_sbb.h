@@ -30,9 +30,14 @@ struct SBBNodeInfo {
 };
 
 // Master Write-Read [channel, slaveAddress, readCount, offset]; at most respBufSize bytes
-// of the answer are kept. Returns the completion code.
+// of the answer are kept (*respLength: the whole answer's length). Returns the completion code.
 BYTE getSBBInfoCommand(BYTE channel, BYTE slaveAddress, BYTE readCount, BYTE offset,
-                       BYTE* respBuf, size_t respBufSize);
+                       BYTE* respBuf, size_t respBufSize, DWORD* respLength = nullptr);
+
+// The pieces of a node record, in their read order; storeSBBPiece keeps an answer of
+// `length` bytes for piece `piece` in its slot of info (its size at most; the rest 00h).
+int sbbPieceCount();
+void storeSBBPiece(SBBNodeInfo* info, int piece, const BYTE* answer, size_t length);
 
 // The record of node A (node 0) or B (node 1) into info; the completion code of the first
 // read that failed, 0 when all succeeded.
