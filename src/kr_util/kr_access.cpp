@@ -70,7 +70,8 @@ constexpr CommitRule kCommitRules[] = {
 };
 constexpr unsigned kB3CommitPauseMs = 1500;
 
-// One Master Write-Read: [bus, slave, read count, (page,) the bytes to write].
+// One Master Write-Read: [bus, slave, read count, (page,) the bytes to write]; at most
+// respBufSize bytes of the answer are kept.
 BYTE masterWriteRead(BYTE slave, BYTE readCount, const BYTE* page, const BYTE* dataToWrite,
                      int dataLength, BYTE* respBuf, size_t respBufSize)
 {
@@ -83,14 +84,27 @@ BYTE masterWriteRead(BYTE slave, BYTE readCount, const BYTE* page, const BYTE* d
     if (dataLength < 0 || dataLength > kMaxRequestData - n) return kCcDriverFailure;
     if (dataLength) memcpy(data + n, dataToWrite, size_t(dataLength));
     n += dataLength;
-    BYTE scratch[1];
     DWORD len = 0;
-    if (!respBuf || respBufSize == 0) {
-        respBuf = scratch;
-        respBufSize = 0;
-    }
     return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnApp, kCmdMasterWriteRead, data, n,
                                            respBuf, respBufSize, &len);
+}
+
+// A request at the controller's register slave (80h or 86h) or at its node blocks (82h,
+// with the page byte on Nimbrel).
+BYTE sendRegisterCommand(BYTE slave, BYTE readCount, const BYTE* dataToWrite, int dataLength,
+                         BYTE* respBuf, size_t respBufSize)
+{
+    return slave == slaveAddr86h
+               ? sendKorvane86hCommand(readCount, dataToWrite, dataLength, respBuf, respBufSize)
+               : sendKorvane80hCommand(readCount, dataToWrite, dataLength, respBuf, respBufSize);
+}
+
+BYTE sendNodeCommand(bool nimbrel, int n, BYTE readCount, const BYTE* dataToWrite, int dataLength,
+                     BYTE* respBuf, size_t respBufSize)
+{
+    if (!nimbrel) return sendKorvane82hCommand(readCount, dataToWrite, dataLength, respBuf, respBufSize);
+    return sendNimbrelKorvane82hCommand(readCount, BYTE(n / kNodesPerPage), dataToWrite, dataLength,
+                                        respBuf, respBufSize);
 }
 
 BYTE registerSlave() { return isNimbrel ? slaveAddr86h : slaveAddr80h; }
@@ -100,7 +114,7 @@ BYTE registerSlave() { return isNimbrel ? slaveAddr86h : slaveAddr80h; }
 BYTE readRegister(BYTE slave, BYTE reg, BYTE* buf, size_t width)
 {
     memset(buf, 0, width);
-    return masterWriteRead(slave, BYTE(width), nullptr, &reg, 1, buf, width);
+    return sendRegisterCommand(slave, BYTE(width), &reg, 1, buf, width);
 }
 
 BYTE readByte(BYTE slave, BYTE reg, BYTE* value)
@@ -136,9 +150,7 @@ BYTE readNodeField(bool nimbrel, int n, BYTE offset, BYTE* buf, size_t width)
 {
     memset(buf, 0, width);
     BYTE reg = nodeRegister(n, offset);
-    if (!nimbrel) return masterWriteRead(slaveAddr82h, BYTE(width), nullptr, &reg, 1, buf, width);
-    BYTE page = BYTE(n / kNodesPerPage);
-    return masterWriteRead(slaveAddr82h, BYTE(width), &page, &reg, 1, buf, width);
+    return sendNodeCommand(nimbrel, n, BYTE(width), &reg, 1, buf, width);
 }
 
 void nodeText(bool nimbrel, int n, BYTE offset, BYTE* out)
@@ -169,10 +181,6 @@ int textWrite(const char* value, size_t length, size_t width, BYTE startAddress,
     return int(width + 1);
 }
 
-BYTE writeOnly(BYTE slave, const BYTE* page, const BYTE* bytes, int n)
-{
-    return masterWriteRead(slave, 0x00, page, bytes, n, nullptr, 0);
-}
 
 size_t widthOfRegister(BYTE startAddress)
 {
@@ -353,13 +361,13 @@ BYTE set80hValue(const char* value, size_t length, BYTE startAddress)
 {
     BYTE bytes[kKrTextWidth + 1];
     int n = textWrite(value, length, widthOfRegister(startAddress), startAddress, bytes);
-    BYTE cc = writeOnly(slaveAddr80h, nullptr, bytes, n);
+    BYTE cc = sendKorvane80hCommand(0x00, bytes, n, nullptr, 0);
     BYTE commit[2];
     unsigned pauseMs = 0;
     if (!korvaneCommit(mcuID, startAddress, commit, &pauseMs)) return cc;
     if (pauseMs) bv_sleep(pauseMs);
     // The commit goes whatever became of the value write; the first refusal is reported.
-    BYTE commitCc = writeOnly(slaveAddr80h, nullptr, commit, sizeof commit);
+    BYTE commitCc = sendKorvane80hCommand(0x00, commit, sizeof commit, nullptr, 0);
     return cc != 0 ? cc : commitCc;
 }
 
@@ -367,9 +375,9 @@ BYTE set86hValue(const char* value, size_t length, BYTE startAddress)
 {
     BYTE bytes[kKrTextWidth + 1];
     int n = textWrite(value, length, widthOfRegister(startAddress), startAddress, bytes);
-    BYTE cc = writeOnly(slaveAddr86h, nullptr, bytes, n);
+    BYTE cc = sendKorvane86hCommand(0x00, bytes, n, nullptr, 0);
     const BYTE commit[2] = {kRegCommit, 0x00};
-    BYTE commitCc = writeOnly(slaveAddr86h, nullptr, commit, sizeof commit);
+    BYTE commitCc = sendKorvane86hCommand(0x00, commit, sizeof commit, nullptr, 0);
     return cc != 0 ? cc : commitCc;
 }
 
@@ -377,14 +385,14 @@ BYTE set82hValue(const char* value, size_t length, BYTE startAddress)
 {
     BYTE bytes[kKrTextWidth + 1];
     int n = textWrite(value, length, kKrTextWidth, startAddress, bytes);
-    return writeOnly(slaveAddr82h, nullptr, bytes, n);
+    return sendKorvane82hCommand(0x00, bytes, n, nullptr, 0);
 }
 
 BYTE setNimbrel82hValue(const char* value, size_t length, BYTE page, BYTE startAddress)
 {
     BYTE bytes[kKrTextWidth + 1];
     int n = textWrite(value, length, kKrTextWidth, startAddress, bytes);
-    return writeOnly(slaveAddr82h, &page, bytes, n);
+    return sendNimbrelKorvane82hCommand(0x00, page, bytes, n, nullptr, 0);
 }
 
 namespace {
