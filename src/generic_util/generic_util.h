@@ -22,8 +22,14 @@ char* base64_encode(const char* str);  // caller frees with free()
 // A hexadecimal number as typed ("30", "0x30", "F"), from 0 to `max`; -1 otherwise.
 int parseHexByte(const char* text, int max);
 
-// "YYYY<sep>MM<sep>DD HH:MM:SS" of seconds since 1970 in UTC, counted in 64 bits: the same
-// text on every word size, for every 32-bit time a BMC sends (up to 2106) and beyond.
+// Calendar time in UTC of seconds since 1970, in 64 bits: the same in every word size,
+// past 2038 too. weekday 0 is Sunday.
+struct UtcTime {
+    int64_t year;
+    int month, day, hour, minute, second, weekday;
+};
+void utcFromSeconds(int64_t seconds, UtcTime* out);
+// "YYYY<sep>MM<sep>DD HH:MM:SS" of seconds since 1970 in UTC.
 void formatUtc(int64_t seconds, char sep, char* text, size_t size);
 
 // Threshold of a day/month/year filter. Returns false (message printed) when the
