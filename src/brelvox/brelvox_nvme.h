@@ -1,0 +1,33 @@
+// The -nvme command: drives as the BMC sees them in its slots (info, locate and stop locate
+// by slot, remove) and, through the host agent, the host's NVMe devices (list, S.M.A.R.T
+// data, locate and stop locate by name, rescan).
+#pragma once
+
+#include "bvipmi.h"
+#include "nvme_util.h"
+
+// Messages of the slot commands, on standard error.
+extern const char* const nvmeErrorMessage[3];
+
+// A card, group or slot number as typed: a whole decimal number (digits only); false for
+// anything else.
+bool parseNvmeSlotNumber(const char* word, int* value);
+
+// The slot of a drive as its report and the device list show it: its slot in its group on
+// the CPU-grouped board, else counted across the groups of its card.
+int nvmeShownSlot(const VPD* vpd);
+
+// ---- out-of-band handlers ----
+int bmc_NVMEInfo();
+int bmc_NVMELocate(int aoc, int slot, BYTE action, int group);
+int bmc_NVMERemove(int aoc, int group, int slot);
+int eject(BYTE aoc, BYTE slot, BYTE group);
+void printNVMEInfo(const NVMENode* node);
+
+// ---- handlers through the host agent ----
+int bmc_NVMEList();
+int bmc_NVMESmartData();
+int bmc_NVMESmartDataByHDDName(const char* name);
+int bmc_NVMELocateByHDDName(const char* name);
+int bmc_NVMEStopLocateByHDDName(const char* name);
+int bmc_NVMERescan();
