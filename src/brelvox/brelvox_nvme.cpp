@@ -96,12 +96,6 @@ bool parseNvmeSlotNumber(const char* word, int* value)
     return true;
 }
 
-int nvmeShownSlot(const VPD* vpd)
-{
-    if (groupingWithCPU) return vpd->slot;
-    return vpd->group * slotSize + vpd->slot;
-}
-
 void printNVMEInfo(const NVMENode* node)
 {
     const NVMEAOCInfo* card = node->nvmeAOCInfo;

@@ -13,10 +13,6 @@ extern const char* const nvmeErrorMessage[3];
 // anything else.
 bool parseNvmeSlotNumber(const char* word, int* value);
 
-// The slot of a drive as its report and the device list show it: its slot in its group on
-// the CPU-grouped board, else counted across the groups of its card.
-int nvmeShownSlot(const VPD* vpd);
-
 // ---- out-of-band handlers ----
 int bmc_NVMEInfo();
 int bmc_NVMELocate(int aoc, int slot, BYTE action, int group);

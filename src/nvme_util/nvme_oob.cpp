@@ -400,6 +400,12 @@ BOOL isLocated(const VPD* vpd)
     return slotBit(vpd->locateStatus, vpd->slot);
 }
 
+int nvmeShownSlot(const VPD* vpd)
+{
+    if (groupingWithCPU) return vpd->slot;
+    return vpd->group * slotSize + vpd->slot;
+}
+
 BOOL vpdIsPresented(const VPD* vpd)
 {
     return slotBit(vpd->ssdPresentStatus, vpd->slot);

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "bvipmi.h"
+#include "reply.h"
 
 // ---- limits of the slot tree ----
 constexpr int kNvmeBitmapSize = 8;   // bytes of a locate, presence or eject bitmap
@@ -122,6 +123,9 @@ BOOL checkIfCardPresentedFromRawData(const BYTE* raw);
 
 // ---- slot state ----
 BOOL isLocated(const VPD* vpd);
+// The slot of a drive as the report and the device list show it: its slot in its group on
+// the CPU-grouped board, else counted across the groups of its card.
+int nvmeShownSlot(const VPD* vpd);
 BOOL vpdIsPresented(const VPD* vpd);
 BOOL slotBit(const BYTE* bitmap, int slot);  // 0 for a slot beyond the 8-byte bitmap
 // Whether the BMC reports the slot's drive as ejected; 0 when the read fails.
@@ -133,3 +137,80 @@ BOOL isMatchSerialNumber(const AOCGroupInfo* group, const char* serial);
 // ---- texts of the link codes ----
 const char* indexLinkSpeed(int index);
 const char* indexLinkWidth(int index);
+
+// ---- the host's NVMe devices through the host agent ----
+constexpr size_t kSmartFieldSize = 32;   // each text of a record: at most 31 characters
+constexpr int kSmartItems = 19;          // items of a device's text
+constexpr int kSmartChunk = 32;          // text bytes asked for per read
+constexpr int kSmartTextMax = 248;       // longest text a device's reads can carry
+constexpr int kSmartReadMalformed = -1;  // a reader's result: the caller ends with "Unknown Error."
+
+// One device's S.M.A.R.T text as the agent words it, item by item.
+typedef struct smartInfo {
+    char name[kSmartFieldSize];
+    char criticalWarning[kSmartFieldSize];
+    char temperature[kSmartFieldSize];
+    char spare[kSmartFieldSize];
+    char spareThreshold[kSmartFieldSize];
+    char percentageUsed[kSmartFieldSize];
+    char dataUnitsRead[kSmartFieldSize];
+    char dataUnitWrite[kSmartFieldSize];
+    char hostRead[kSmartFieldSize];
+    char hostWrite[kSmartFieldSize];
+    char controllerBusyTime[kSmartFieldSize];
+    char powerCycle[kSmartFieldSize];
+    char powerOnHours[kSmartFieldSize];
+    char unsafeShutDowns[kSmartFieldSize];
+    char mediaErrors[kSmartFieldSize];
+    char errorEntries[kSmartFieldSize];
+    char vendor[kSmartFieldSize];
+    long long capacity;  // KB
+    char serialNumber[kSmartFieldSize];
+    VPD* vpd;  // the matching out-of-band drive (the device list only), or NULL
+    int device;      // the agent's number of the device
+    BOOL incomplete; // the agent was updating the text: the record holds nothing
+} SmartInfo;
+
+// Set once a device's text was found incomplete (a dot was printed).
+extern BOOL waitZEV;
+
+int getNVMEDeviceCount();                  // 0 when the read fails
+int getSmartTotalDataLength(int device);   // 0 when the read fails
+BYTE getSmartReturnInfo(int device, int offset, BYTE* respBuf, size_t respBufSize,
+                        DWORD* respLength);
+// The text bytes of a chunk reply (count in byte 6, text from byte 7); false when the reply
+// does not hold them.
+bool smartChunkFromReply(const Reply& reply, const BYTE** text, int* length);
+// A new zero-filled record from a text (the caller deletes it).
+SmartInfo* smartInfoFromStr(const char* text);
+bool isCompleteSmartText(const char* text);
+// The number at the end of a device name: its last two characters when the second-to-last
+// is a digit, else its last one (0 for an empty or non-numeric ending).
+int nvmeDeviceNumber(const char* name);
+// Digits at the end of a name.
+int nvmeTrailingDigits(const char* name);
+void orderSmartInfo(SmartInfo* records, int count);
+
+// Read every device's text into records[0..count-1] (zero-filled by the caller), printing a
+// dot for each incomplete one. Return 0, the exit status after the failure line they printed
+// (11), or kSmartReadMalformed (the caller frees and ends with "Unknown Error.").
+int getSmartInfo(SmartInfo* records, int count);  // also orders the records
+int getNVMEList(SmartInfo* records, NVMENode* list, int count);  // also joins the drives
+
+void printSmartInfo(const SmartInfo* record);
+void printNVMEList(SmartInfo* records, int count);
+// The line for a device whose text the agent was still writing, on standard error.
+void printIncompleteSmartInfo(const SmartInfo* record);
+char* readableFileSize(long long size);  // a new 16-byte text (the caller frees it)
+const char* parseVendor(const char* model);
+
+// ---- in-band commands ----
+// The name of a device from its first text chunk: a new text (the caller frees it), or NULL
+// when the read fails; a malformed chunk or one without a name ends the run (11).
+char* getNVMEDeviceName(int device);
+// A device's text in one pass of chunks (no retry, no completeness test): 0 and a new record
+// (the caller deletes it), 1 and the failed chunk's completion code, or kSmartReadMalformed.
+int readSmartRecord(int device, SmartInfo** record, BYTE* cCode);
+BYTE setNVMELocateByKey(const BYTE* key, int keyLength, BYTE device);
+BYTE setNVMEStopLocateByKey(const BYTE* key, int keyLength, BYTE device);
+BYTE rescanByKey(const BYTE* key, int keyLength);
