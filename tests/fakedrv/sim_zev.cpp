@@ -33,7 +33,7 @@
 //     agent answer <code|any> short     the answer holds only the first five key bytes
 //     agent answer <code|any> bytes <hex...>  the answer is these bytes
 // A posted frame that is not laid out as the agent reads it is a fault (a `!` line) and
-// gets CCh. The NVMe device data (CDh, CEh) answer 80h here until a model serves them.
+// gets CCh. The NVMe device data (CDh, CEh) come from sim_nvme_agent.cpp.
 #include <cctype>
 #include <cstdlib>
 #include <set>
@@ -42,6 +42,7 @@
 #include "fakebmc.h"
 #include "fakelog.h"
 #include "scenario.h"
+#include "sim_nvme_agent.h"
 #include "stdbmc.h"
 
 namespace fakebmc {
@@ -269,6 +270,7 @@ private:
             return item(response(), 0, true);
         case kSelDeviceCount:
         case kSelSmart:
+            return nvmeAgentRead(d, here);
         default:
             return completionCode(kCcParamNotSupported);
         }
