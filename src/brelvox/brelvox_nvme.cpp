@@ -139,7 +139,7 @@ int bmc_NVMEInfo()
         printf("No NVME info.\n");
         return kExitOk;
     }
-    for (const NVMENode* node = list; node; node = node->next) printNVMEInfo(node);
+    for (int i = 0; i < nvmeNodeLength(list); ++i) printNVMEInfo(getNVMENodeByIndex(list, i));
     freeNVMENode(list);
     return kExitOk;
 }

@@ -57,10 +57,7 @@ int matchDeviceSerial(int device, NVMENode* list)
         freeNVMENode(list);
         return kExitBmcFailed;
     }
-    bool match = false;
-    for (NVMENode* node = list; node && !match; node = node->next)
-        for (int g = 0; g < groupSize && g < kNvmeMaxGroups && !match; ++g)
-            match = isMatchSerialNumber(node->nvmeAOCInfo->aocGroups[g], record->serialNumber);
+    bool match = findDriveBySerial(list, record->serialNumber) != nullptr;
     delete record;
     freeNVMENode(list);
     if (!match) {

@@ -285,8 +285,9 @@ NVMENode* getAllNVMEInfo()
     }
     setNvmeLayout(slots, boardName);
 
-    NVMENode* list = nullptr;
-    NVMENode** tail = &list;
+    // An empty list is its head node without a card; the first card fills it.
+    NVMENode* list = new NVMENode{nullptr, nullptr};
+    NVMENode* tail = list;
     for (int c = 0; c < aocSize; ++c) {
         if (slotSize > kNvmeMaxSlots) {
             freeNVMENode(list);
@@ -298,8 +299,8 @@ NVMENode* getAllNVMEInfo()
         if (!checkIfCardPresentedFromRawData(meta)) continue;
         NVMEAOCInfo* card = nvmeAOCInfoFromRaw(BYTE(c), meta);
         for (int g = 0; g < groupSize; ++g) card->aocGroups[g] = readGroup(BYTE(c), BYTE(g));
-        *tail = new NVMENode{card, nullptr};
-        tail = &(*tail)->next;
+        if (tail->nvmeAOCInfo) tail = tail->next = new NVMENode{nullptr, nullptr};
+        tail->nvmeAOCInfo = card;
     }
     return list;
 }
@@ -307,14 +308,18 @@ NVMENode* getAllNVMEInfo()
 int nvmeNodeLength(const NVMENode* list)
 {
     int n = 0;
-    for (; list; list = list->next) ++n;
+    for (; list; list = list->next)
+        if (list->nvmeAOCInfo) ++n;
     return n;
 }
 
 NVMENode* getNVMENodeByIndex(NVMENode* list, int index)
 {
-    for (int i = 0; list && i < index; ++i) list = list->next;
-    return index < 0 ? nullptr : list;
+    for (; list; list = list->next) {
+        if (!list->nvmeAOCInfo) continue;
+        if (index-- == 0) return list;
+    }
+    return nullptr;
 }
 
 void freeNVMENode(NVMENode* list)
@@ -450,6 +455,16 @@ VPD* getMatchVPD(const AOCGroupInfo* group, const char* serial)
 BOOL isMatchSerialNumber(const AOCGroupInfo* group, const char* serial)
 {
     return getMatchVPD(group, serial) != nullptr;
+}
+
+VPD* findDriveBySerial(NVMENode* list, const char* serial)
+{
+    for (; list; list = list->next) {
+        if (!list->nvmeAOCInfo) continue;
+        for (int g = 0; g < groupSize && g < kNvmeMaxGroups; ++g)
+            if (VPD* v = getMatchVPD(list->nvmeAOCInfo->aocGroups[g], serial)) return v;
+    }
+    return nullptr;
 }
 
 const char* indexLinkSpeed(int index)

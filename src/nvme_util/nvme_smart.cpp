@@ -132,12 +132,7 @@ int readAllDevices(SmartInfo* records, int count, NVMENode* list, bool joinDrive
             SmartInfo* parsed = smartInfoFromStr(text);
             record = *parsed;
             delete parsed;
-            if (joinDrives) {
-                for (NVMENode* node = list; node && !record.vpd; node = node->next)
-                    for (int g = 0; g < groupSize && g < kNvmeMaxGroups && !record.vpd; ++g)
-                        record.vpd = getMatchVPD(node->nvmeAOCInfo->aocGroups[g],
-                                                 record.serialNumber);
-            }
+            if (joinDrives) record.vpd = findDriveBySerial(list, record.serialNumber);
         } else {
             waitZEV = 1;
             if (countdown < kIncompleteCountdown && countdown % kDotsPerLine == 0) printf("\n");

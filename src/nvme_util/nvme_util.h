@@ -70,6 +70,7 @@ typedef struct nvmeAOCInfo {
     AOCGroupInfo* aocGroups[kNvmeMaxGroups];  // NULL for a group whose read failed
 } NVMEAOCInfo;
 
+// The list of present cards; an empty list is one node without a card.
 typedef struct nvmeNode {
     NVMEAOCInfo* nvmeAOCInfo;
     struct nvmeNode* next;
@@ -133,6 +134,8 @@ BOOL isEjected(BYTE aoc, BYTE slot, BYTE group);
 // The first present slot of the group whose serial number is the agent's serial text.
 VPD* getMatchVPD(const AOCGroupInfo* group, const char* serial);
 BOOL isMatchSerialNumber(const AOCGroupInfo* group, const char* serial);
+// The first match in the cards of the list in order, each group in order (NULL list: none).
+VPD* findDriveBySerial(NVMENode* list, const char* serial);
 
 // ---- texts of the link codes ----
 const char* indexLinkSpeed(int index);
