@@ -33,19 +33,27 @@ void printReadFailure(const char* what, BYTE cCode)
     exit(kExitBmcFailed);
 }
 
+// One read of a selector at item 0, offset 0, into a zeroed 256-byte reply; a refusal
+// prints its line under the name `what`.
+BYTE readParameter(BYTE selector, const char* what, BYTE* reply, DWORD* len)
+{
+    BYTE request[kZevReadRequestSize];
+    buildZevReadRequest(selector, 0, 0, kZevReadCount, request);
+    memset(reply, 0, kZevReplyBufSize);
+    *len = 0;
+    BYTE cc = getSystemInfoParameters(request, sizeof request, reply, kZevReplyBufSize, len);
+    if (cc != 0) printReadFailure(what, cc);
+    return cc;
+}
+
 // A data parameter read: the n bytes at dataAt into result.
 BYTE readDataParameter(BYTE selector, size_t dataAt, const char* what, BYTE* result,
                        int* resultLength)
 {
-    BYTE request[kZevReadRequestSize];
-    buildZevReadRequest(selector, 0, 0, kZevReadCount, request);
-    BYTE reply[kZevReplyBufSize] = {};
+    BYTE reply[kZevReplyBufSize];
     DWORD len = 0;
-    BYTE cc = getSystemInfoParameters(request, sizeof request, reply, sizeof reply, &len);
-    if (cc != 0) {
-        printReadFailure(what, cc);
-        return cc;
-    }
+    BYTE cc = readParameter(selector, what, reply, &len);
+    if (cc != 0) return cc;
     if (len > kZevReplyBufSize || !zevDataFromReply(Reply(reply, sizeof reply, len), dataAt,
                                                     result, resultLength))
         agentDataUnusable();
@@ -116,15 +124,10 @@ BYTE getCommandResponse(BYTE* result, int* resultLength)
 
 BYTE getZEVLastUpdateTime(BYTE* result, int* resultLength)
 {
-    BYTE request[kZevReadRequestSize];
-    buildZevReadRequest(kZevSelUpdateTime, 0, 0, kZevReadCount, request);
-    BYTE reply[kZevReplyBufSize] = {};
+    BYTE reply[kZevReplyBufSize];
     DWORD len = 0;
-    BYTE cc = getSystemInfoParameters(request, sizeof request, reply, sizeof reply, &len);
-    if (cc != 0) {
-        printReadFailure("Failed to get ZEV Info", cc);
-        return cc;
-    }
+    BYTE cc = readParameter(kZevSelUpdateTime, "Failed to get ZEV Info", reply, &len);
+    if (cc != 0) return cc;
     *resultLength = 0;
     if (len > kZevDataAt) {
         // A reply of 8 to 10 bytes: the time bytes it lacks are the buffer's zeros.
@@ -141,15 +144,10 @@ int zevFailureStatus(BYTE cCode)
 
 BOOL isFlagAvailable(BYTE* cCode)
 {
-    BYTE request[kZevReadRequestSize];
-    buildZevReadRequest(kZevSelCommand, 0, 0, kZevReadCount, request);
-    BYTE reply[kZevReplyBufSize] = {};
+    BYTE reply[kZevReplyBufSize];
     DWORD len = 0;
-    *cCode = getSystemInfoParameters(request, sizeof request, reply, sizeof reply, &len);
-    if (*cCode != 0) {
-        printReadFailure("Failed to get ZEV Info", *cCode);
-        return 0;
-    }
+    *cCode = readParameter(kZevSelCommand, "Failed to get ZEV Info", reply, &len);
+    if (*cCode != 0) return 0;
     if (len <= kZevFreeAreaMaxReply) return 1;
     fprintf(stderr, "ZEV command area has been occupied, please resend the command later.\n");
     return 0;

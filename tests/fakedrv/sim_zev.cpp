@@ -31,7 +31,9 @@
 //     agent answer <code|any> stale     the response parameter holds an old answer to
 //                                       another sender (another key) and keeps it
 //     agent answer <code|any> short     the answer holds only the first five key bytes
-//     agent answer <code|any> bytes <hex...>  the answer is these bytes
+//     agent answer <code|any> bytes <hex...>  the response parameter holds these bytes,
+//                                       posted or not (a frame checked by a `reply` rule
+//                                       never reaches the agent)
 // A posted frame that is not laid out as the agent reads it is a fault (a `!` line) and
 // gets CCh. The NVMe device data (CDh, CEh) come from sim_nvme_agent.cpp.
 #include <cctype>
@@ -295,27 +297,22 @@ private:
         return byDefault;
     }
 
-    // One read of the response parameter.
+    // One read of the response parameter. An old answer ("stale") and fixed bytes are there
+    // whether or not a command was posted.
     Bytes response() {
-        if (!posted_ || presence_ != Present) return Bytes();
+        if (presence_ != Present) return Bytes();
         const AnswerRule& r = rule();
-        Bytes key(frame_.begin() + 10, frame_.begin() + 16);
-        switch (r.mode) {
-        case AnswerRule::Never:
-            return Bytes();
-        case AnswerRule::Stale: {
+        if (r.mode == AnswerRule::Stale) {
             Bytes old(kOtherSendersKey, kOtherSendersKey + kKeyLength);
             old.insert(old.end(), {';', uint8_t(code_)});
             return old;
         }
-        case AnswerRule::Short:
+        if (r.mode == AnswerRule::Exact) return r.bytes;
+        if (!posted_ || r.mode == AnswerRule::Never) return Bytes();
+        Bytes key(frame_.begin() + 10, frame_.begin() + 16);
+        if (r.mode == AnswerRule::Short) {
             pending_ = false;
             return Bytes(key.begin(), key.begin() + 5);
-        case AnswerRule::Exact:
-            pending_ = false;
-            return r.bytes;
-        case AnswerRule::After:
-            break;
         }
         if (++polls_ < r.after) return Bytes();
         pending_ = false;
