@@ -34,6 +34,22 @@ int afterFailedRead(int status)
     return status;
 }
 
+// The S.M.A.R.T records of every device, ordered, the line of dots ended. Returns -1 and the
+// records (the caller deletes them), else the exit status.
+int readSmartRecords(SmartInfo** records, int* count)
+{
+    int status = agentDevices(count);
+    if (status >= 0) return status;
+    *records = new SmartInfo[*count]{};
+    status = getSmartInfo(*records, *count);
+    if (status != 0) {
+        delete[] *records;
+        return afterFailedRead(status);
+    }
+    if (waitZEV) printf("\n");
+    return -1;
+}
+
 int commandAreaStatus()
 {
     BYTE cc = 0;
@@ -121,16 +137,10 @@ int locateByName(const char* name, bool stop)
 
 int bmc_NVMESmartData()
 {
+    SmartInfo* records = nullptr;
     int count = 0;
-    int status = agentDevices(&count);
+    int status = readSmartRecords(&records, &count);
     if (status >= 0) return status;
-    SmartInfo* records = new SmartInfo[count]{};
-    status = getSmartInfo(records, count);
-    if (status != 0) {
-        delete[] records;
-        return afterFailedRead(status);
-    }
-    if (waitZEV) printf("\n");
     for (int i = 0; i < count; ++i) printSmartInfo(&records[i]);
     delete[] records;
     return kExitOk;
@@ -138,16 +148,10 @@ int bmc_NVMESmartData()
 
 int bmc_NVMESmartDataByHDDName(const char* name)
 {
+    SmartInfo* records = nullptr;
     int count = 0;
-    int status = agentDevices(&count);
+    int status = readSmartRecords(&records, &count);
     if (status >= 0) return status;
-    SmartInfo* records = new SmartInfo[count]{};
-    status = getSmartInfo(records, count);
-    if (status != 0) {
-        delete[] records;
-        return afterFailedRead(status);
-    }
-    if (waitZEV) printf("\n");
     bool shown = false;
     for (int i = 0; i < count && !shown; ++i) {
         if (records[i].incomplete || strcasecmp(records[i].name, name) != 0) continue;

@@ -152,30 +152,30 @@ int readAllDevices(SmartInfo* records, int count, NVMENode* list, bool joinDrive
     return 0;
 }
 
+// A 16-bit value of an agent read (least significant byte first); 0 when the read fails or
+// its answer is too short.
+int readAgentWord(BYTE selector, unsigned item, BYTE count, size_t at)
+{
+    BYTE request[kZevReadRequestSize];
+    buildZevReadRequest(selector, item, 0, count, request);
+    BYTE reply[kZevReplyBufSize] = {};
+    DWORD len = 0;
+    if (getSystemInfoParameters(request, sizeof request, reply, sizeof reply, &len) != 0) return 0;
+    unsigned value = 0;
+    if (!Reply(reply, sizeof reply, len).word16(at, &value)) return 0;
+    return int(value);
+}
+
 }  // namespace
 
 int getNVMEDeviceCount()
 {
-    BYTE request[kZevReadRequestSize];
-    buildZevReadRequest(kZevSelDeviceCount, 0, 0, kDeviceCountBytes, request);
-    BYTE reply[kZevReplyBufSize] = {};
-    DWORD len = 0;
-    if (getSystemInfoParameters(request, sizeof request, reply, sizeof reply, &len) != 0) return 0;
-    unsigned count = 0;
-    if (!Reply(reply, sizeof reply, len).word16(kCountAt, &count)) return 0;
-    return int(count);
+    return readAgentWord(kZevSelDeviceCount, 0, kDeviceCountBytes, kCountAt);
 }
 
 int getSmartTotalDataLength(int device)
 {
-    BYTE request[kZevReadRequestSize];
-    buildZevReadRequest(kZevSelSmart, unsigned(device), 0, kZevReadCount, request);
-    BYTE reply[kZevReplyBufSize] = {};
-    DWORD len = 0;
-    if (getSystemInfoParameters(request, sizeof request, reply, sizeof reply, &len) != 0) return 0;
-    unsigned total = 0;
-    if (!Reply(reply, sizeof reply, len).word16(kTotalAt, &total)) return 0;
-    return int(total);
+    return readAgentWord(kZevSelSmart, unsigned(device), kZevReadCount, kTotalAt);
 }
 
 BYTE getSmartReturnInfo(int device, int offset, BYTE* respBuf, size_t respBufSize,
