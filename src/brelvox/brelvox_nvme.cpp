@@ -83,6 +83,25 @@ int sendSlotRequest(BYTE aoc, BYTE slot, BYTE action, BYTE group)
 
 }  // namespace
 
+int nvmeSlotAddress(int aoc, int group, int slot, NvmeSlotAddress* at)
+{
+    if (nonGroup) {
+        if (slot >= slotSize) return kSlotGroupMismatch;
+        *at = {kNvmeNoCardOrGroup, BYTE(slot), kNvmeNoCardOrGroup};
+        return -1;
+    }
+    if (groupingWithCPU) {
+        int cpu = group - 1;
+        if (aoc >= aocSize || cpu < 0 || cpu >= groupSize || slot >= slotSize)
+            return kSlotCpuMismatch;
+        *at = {BYTE(aoc), BYTE(slot), BYTE(cpu)};
+        return -1;
+    }
+    if (aoc >= aocSize || group >= groupSize || slot / slotSize != group) return kSlotGroupMismatch;
+    *at = {BYTE(aoc), BYTE(slot % slotSize), BYTE(group)};
+    return -1;
+}
+
 bool parseNvmeSlotNumber(const char* word, int* value)
 {
     size_t n = strlen(word);
@@ -148,19 +167,10 @@ int bmc_NVMELocate(int aoc, int slot, BYTE action, int group)
 {
     int status = walkForLayout();
     if (status >= 0) return status;
-    if (nonGroup) {
-        if (slot >= slotSize) return mismatch(kSlotGroupMismatch);
-        return sendSlotRequest(kNvmeNoCardOrGroup, BYTE(slot), action, kNvmeNoCardOrGroup);
-    }
-    if (groupingWithCPU) {
-        int cpu = group - 1;
-        if (aoc >= aocSize || cpu < 0 || cpu >= groupSize || slot >= slotSize)
-            return mismatch(kSlotCpuMismatch);
-        return sendSlotRequest(BYTE(aoc), BYTE(slot), action, BYTE(cpu));
-    }
-    if (aoc >= aocSize || group >= groupSize || slot / slotSize != group)
-        return mismatch(kSlotGroupMismatch);
-    return sendSlotRequest(BYTE(aoc), BYTE(slot % slotSize), action, BYTE(group));
+    NvmeSlotAddress at{};
+    int refused = nvmeSlotAddress(aoc, group, slot, &at);
+    if (refused >= 0) return mismatch(refused);
+    return sendSlotRequest(at.aoc, at.slot, action, at.group);
 }
 
 int bmc_NVMERemove(int aoc, int group, int slot)
@@ -178,24 +188,14 @@ int bmc_NVMERemove(int aoc, int group, int slot)
     setNvmeLayout(slots, boardName);
     // The eject bitmap covers 32 slots, as the walk does.
     if (slotSize > kNvmeMaxSlots) printUnknownErrorAndExit();
-    if (nonGroup) {
-        if (slot >= slotSize) return mismatch(kSlotGroupMismatch);
-        aoc = group = kNvmeNoCardOrGroup;
-    } else if (groupingWithCPU) {
-        int cpu = group - 1;
-        if (aoc >= aocSize || cpu < 0 || cpu >= groupSize || slot >= slotSize)
-            return mismatch(kSlotCpuMismatch);
-        group = cpu;
-    } else {
-        if (aoc >= aocSize || group >= groupSize || slot / slotSize != group)
-            return mismatch(kSlotGroupMismatch);
-        slot %= slotSize;
-    }
-    if (isEjected(BYTE(aoc), BYTE(slot), BYTE(group))) {
+    NvmeSlotAddress at{};
+    int refused = nvmeSlotAddress(aoc, group, slot, &at);
+    if (refused >= 0) return mismatch(refused);
+    if (isEjected(at.aoc, at.slot, at.group)) {
         printf("This device has been removed.\n");
         return kExitOk;
     }
-    return eject(BYTE(aoc), BYTE(slot), BYTE(group));
+    return eject(at.aoc, at.slot, at.group);
 }
 
 int eject(BYTE aoc, BYTE slot, BYTE group)

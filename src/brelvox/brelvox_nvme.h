@@ -13,6 +13,17 @@ extern const char* const nvmeErrorMessage[3];
 // anything else.
 bool parseNvmeSlotNumber(const char* word, int* value);
 
+// What a set request carries for a card, group and slot as typed, in the layout of the last
+// walk: the flat layout's slots count alone (card and group FFh); the CPU-grouped board's
+// groups are CPUs from 1; otherwise the slot counts across the groups of a card and must lie
+// in the group given. Returns -1 and the address, or the nvmeErrorMessage index of the refusal.
+struct NvmeSlotAddress {
+    BYTE aoc;
+    BYTE slot;
+    BYTE group;
+};
+int nvmeSlotAddress(int aoc, int group, int slot, NvmeSlotAddress* at);
+
 // ---- out-of-band handlers ----
 int bmc_NVMEInfo();
 int bmc_NVMELocate(int aoc, int slot, BYTE action, int group);
