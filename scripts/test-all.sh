@@ -22,8 +22,8 @@ status=0
 # What the summary says of a step, from its log ($1).
 note_none() { :; }
 note_ctest() {  # "100% tests passed, 0 tests failed out of 1251"
-  sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\2 tests, \1 failed/p' "$1" |
-    tail -n1
+  awk '/^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+$/ {
+         line = $NF (($NF == 1) ? " test, " : " tests, ") $4 " failed" } END { print line }' "$1"
 }
 note_fuzz() {
   local targets runs
@@ -88,7 +88,7 @@ fi
 
 echo
 echo "=== summary (logs in $logs)"
-printf '%s\n' "${summary[@]}"
+printf '%s\n' "${summary[@]}" | sed 's/ *$//'
 elapsed=$((SECONDS - started))
 if [ "$status" = 0 ]; then
   printf 'test-all: everything passed in %dm%02ds\n' $((elapsed / 60)) $((elapsed % 60))
