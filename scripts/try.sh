@@ -30,6 +30,8 @@
 #   silent     a BMC that never answers again once reset (-r -d fails)
 #   nodevice   no IPMI device node: every request fails with code FFh
 #   notroot    run by an ordinary user (exit status 42)
+#   zev        the host agent ZEV running on the host
+#   (--help ends with the names of every board there is)
 #
 # The simulated clock reads 2026-03-31 12:00:00 UTC when each run starts and
 # moves on only by what brelvox pauses; pauses cost no time. The date filters
@@ -50,7 +52,12 @@ build=
 show_log=0
 with=()
 
-usage() { sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"; }
+boards() { (cd "$root/tests/e2e/bmc" && ls -- *.bmc | sed 's/\.bmc$//'); }
+usage() {
+  sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"
+  echo
+  echo "Boards there are: $(boards | tr '\n' ' ')" | fold -s -w 78 | sed 's/ *$//'
+}
 fail() { echo "try.sh: $*" >&2; exit 2; }
 
 while [ $# -gt 0 ]; do
@@ -68,7 +75,7 @@ done
 
 scenario_file=$root/tests/e2e/bmc/$bmc.bmc
 if [[ $bmc == */* || ! -f $scenario_file ]]; then
-  fail "no board '$bmc'; there are:" $(cd "$root/tests/e2e/bmc" && ls *.bmc | sed 's/\.bmc$//')
+  fail "no board '$bmc'; there are:" $(boards)
 fi
 
 if [ -z "$build" ]; then
