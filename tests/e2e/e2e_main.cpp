@@ -106,7 +106,8 @@ private:
                 row += "(checked against the key at line " + std::to_string(at) + ", shared by the rows)\n";
             at = c_.rowLine;
         }
-        ADD_FAILURE_AT(c_.file.c_str(), at) << commandLine(c_) << "\n" << row << what;
+        // The case's whole name: the test's name may be cut.
+        ADD_FAILURE_AT(c_.file.c_str(), at) << "=== " << c_.name << "\n" << commandLine(c_) << "\n" << row << what;
         failed_ = true;
     }
 
