@@ -7,5 +7,4 @@ int branch_psfruinfo(int, char** argv) { return usage(argv, 0); }
 int branch_pslhbinfo(int, char** argv) { return usage(argv, 0); }
 int branch_autodischarge(int, char** argv) { return usage(argv, 0); }
 int branch_discharge(int, char** argv) { return usage(argv, 0); }
-int branch_nvme(int, char** argv) { return usage(argv, 0); }
 int branch_dcmi(int, char** argv) { return usage(argv, 0); }
