@@ -1,7 +1,6 @@
 // Branches of the commands whose handlers are not built yet: they show their usage.
 #include "brelvox.h"
 
-int branch_nm(int, char** argv) { return usage(argv, 0); }
 int branch_pminfo(int, char** argv) { return usage(argv, 0); }
 int branch_psfruinfo(int, char** argv) { return usage(argv, 0); }
 int branch_pslhbinfo(int, char** argv) { return usage(argv, 0); }
@@ -10,6 +9,5 @@ int branch_discharge(int, char** argv) { return usage(argv, 0); }
 int branch_nvme(int, char** argv) { return usage(argv, 0); }
 int branch_kr(int, char** argv) { return usage(argv, 0); }
 int branch_zev(int, char** argv) { return usage(argv, 0); }
-int branch_dcmi(int, char** argv) { return usage(argv, 0); }
 int branch_sbbfru(int, char** argv) { return usage(argv, 0); }
 int branch_sbbinfo(int, char** argv) { return usage(argv, 0); }

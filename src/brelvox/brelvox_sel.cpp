@@ -18,30 +18,6 @@ constexpr size_t kTimeTextSize = 32;
 constexpr size_t kSensorNameBufSize = 256;
 constexpr int32_t kPreInitLimit = 0x1FFFFFFF;  // time stamps up to here count from BMC start
 
-// "YYYY<sep>MM<sep>DD HH:MM:SS" of seconds since 1970 in UTC, the same in every word size.
-void formatUtc(int64_t seconds, char sep, char* text, size_t size)
-{
-    int64_t days = seconds / 86400;
-    int64_t rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    // civil date from days since 1970-01-01 (proleptic Gregorian)
-    int64_t z = days + 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    int64_t year = yoe + era * 400 + (month <= 2);
-    snprintf(text, size, "%04lld%c%02lld%c%02lld %02lld:%02lld:%02lld", (long long)year, sep,
-             (long long)month, sep, (long long)day, (long long)(rest / 3600),
-             (long long)(rest / 60 % 60), (long long)(rest % 60));
-}
-
 int32_t signed32(const BYTE* p)
 {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |

@@ -1,0 +1,123 @@
+// The bridge to the Management Engine: its IPMB address from the Node Manager record of
+// the SDR repository, and one request at a time addressed to it.
+#include <cstring>
+
+#include "bvcommon.h"
+#include "generic_util.h"
+#include "nm_util.h"
+#include "reply.h"
+#include "sdr_util.h"
+
+namespace {
+
+constexpr BYTE kCmdGetSdr = 0x23;
+constexpr BYTE kCcReservationCancelled = 0xC5;
+constexpr BYTE kCcInsufficientPrivilege = 0xD4;
+constexpr BYTE kRecordTypeOem = 0xC0;
+constexpr BYTE kNodeManagerSubtype = 0x0D;
+constexpr BYTE kIntelId[3] = {0x57, 0x01, 0x00};
+constexpr BYTE kBytesPerRecord = 0x20;
+constexpr unsigned kLastRecordID = 0xFFFF;
+constexpr unsigned kReReserveMs = 2000;
+// A repository that keeps cancelling the reservation is given up after this many new ones.
+constexpr int kMaxReReservations = 10;
+
+// Offsets in the Get SDR answer (next record ID first, then the record).
+constexpr size_t kTypeAt = 5;
+constexpr size_t kManufacturerAt = 7;
+constexpr size_t kSubtypeAt = 10;
+constexpr size_t kSlaveAt = 12;
+constexpr size_t kChannelAt = 13;
+
+// Intel's Node Manager discovery record; other OEM records are not the ME's.
+bool isNodeManagerRecord(const Reply& r)
+{
+    BYTE type = 0;
+    BYTE head[4];
+    if (!r.byte(kTypeAt, &type) || type != kRecordTypeOem) return false;
+    if (!r.bytes(kManufacturerAt, sizeof head, head)) return false;
+    return memcmp(head, kIntelId, sizeof kIntelId) == 0 && head[3] == kNodeManagerSubtype;
+}
+
+}  // namespace
+
+BYTE nmSlaveAddress = 0;
+BYTE nmChannel = 0;
+BYTE nmData[kNmDataSize];
+const char* const nmErrorMessage[6] = {
+    "Send NM message command error.\n",
+    "Get NM message flag error.\n",
+    "Get NM message error.\n",
+    "repository info",
+    "reserve SDR",
+    "Slave address and channel of ME device is not found.\n",
+};
+
+BYTE detectNM()
+{
+    BYTE cc = getSDRRepositoryInfo();
+    if (cc == kCcInsufficientPrivilege) {
+        printGetErrorMessage("SDR repository information", cc);
+        return cc;
+    }
+    if (cc != 0) return kNmRepositoryInfoFailed;
+    if (getReserveSDRID() != 0) return kNmReserveFailed;
+
+    BYTE request[6] = {sdrReserveID[0], sdrReserveID[1], 0x00, 0x00, 0x00, kBytesPerRecord};
+    int reReservations = 0;
+    for (int count = 0; count < sdrRecordCount;) {
+        BYTE buf[kResponseBufSize];
+        DWORD len = 0;
+        cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnStorage, kCmdGetSdr, request,
+                                             sizeof request, buf, sizeof buf, &len);
+        if (cc == kCcReservationCancelled) {
+            if (++reReservations > kMaxReReservations) return cc;
+            bv_sleep(kReReserveMs);
+            if (getReserveSDRID() != 0) return kNmReserveFailed;
+            request[0] = sdrReserveID[0];
+            request[1] = sdrReserveID[1];
+            continue;  // the same record again
+        }
+        if (cc != 0) return cc;
+
+        Reply r(buf, sizeof buf, len);
+        unsigned next = 0;
+        if (!r.word16(0, &next) || !r.has(kTypeAt + 1)) printUnknownErrorAndExit();
+        if (isNodeManagerRecord(r)) {
+            if (r.size() != kNmDataSize) printUnknownErrorAndExit();
+            memcpy(nmData, buf, kNmDataSize);
+            nmSlaveAddress = buf[kSlaveAt];
+            nmChannel = buf[kChannelAt];
+            return kNmFound;
+        }
+        ++count;
+        if (next == kLastRecordID) break;
+        request[2] = BYTE(next & 0xFF);
+        request[3] = BYTE(next >> 8);
+    }
+    return kNmNotFound;
+}
+
+BYTE runNMCmd(BYTE netFn, BYTE cmd, const BYTE* data, int dataLength, BYTE* respBuf,
+              size_t respBufSize, DWORD* respLength)
+{
+    *respLength = 0;
+    BYTE savedTarget = ipmb_target_addr;
+    ipmb_target_addr = nmSlaveAddress;
+    ipmb_switch = 1;
+    BYTE answer[kResponseBufSize];
+    DWORD len = 0;
+    BYTE cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, netFn, cmd, data, dataLength, answer,
+                                              sizeof answer, &len);
+    ipmb_target_addr = savedTarget;
+    ipmb_switch = 0;
+    if (cc == 0 && len > 0) {
+        *respLength = len + 1;
+        // behind the leading byte, as far as the caller's buffer goes
+        if (respBuf && respBufSize > 1) {
+            size_t n = len < respBufSize - 1 ? size_t(len) : respBufSize - 1;
+            memcpy(respBuf + 1, answer, n);
+        }
+    }
+    return cc;
+}
