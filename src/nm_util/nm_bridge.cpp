@@ -12,6 +12,7 @@ namespace {
 
 constexpr BYTE kCmdGetSdr = 0x23;
 constexpr BYTE kCcReservationCancelled = 0xC5;
+constexpr BYTE kCcCannotReturn = 0xCA;  // fewer bytes in the record than asked for
 constexpr BYTE kCcInsufficientPrivilege = 0xD4;
 constexpr BYTE kRecordTypeOem = 0xC0;
 constexpr BYTE kNodeManagerSubtype = 0x0D;
@@ -24,6 +25,8 @@ constexpr int kMaxReReservations = 10;
 
 // Offsets in the Get SDR answer (next record ID first, then the record).
 constexpr size_t kTypeAt = 5;
+constexpr size_t kLengthAt = 6;
+constexpr BYTE kHeaderSize = 5;
 constexpr size_t kManufacturerAt = 7;
 constexpr size_t kSubtypeAt = 10;
 constexpr size_t kSlaveAt = 12;
@@ -37,6 +40,31 @@ bool isNodeManagerRecord(const Reply& r)
     if (!r.byte(kTypeAt, &type) || type != kRecordTypeOem) return false;
     if (!r.bytes(kManufacturerAt, sizeof head, head)) return false;
     return memcmp(head, kIntelId, sizeof kIntelId) == 0 && head[3] == kNodeManagerSubtype;
+}
+
+BYTE getSdrInto(BYTE* request, BYTE* buf, size_t size, DWORD* len)
+{
+    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnStorage, kCmdGetSdr, request, 6, buf,
+                                           size, len);
+}
+
+// One record's first bytes. A BMC that will not return more bytes than the record holds
+// (CAh) is asked for its header, then for the record up to that length.
+BYTE getRecordStart(BYTE* request, BYTE* buf, size_t size, DWORD* len)
+{
+    BYTE cc = getSdrInto(request, buf, size, len);
+    if (cc != kCcCannotReturn) return cc;
+    request[5] = kHeaderSize;
+    cc = getSdrInto(request, buf, size, len);
+    request[5] = kBytesPerRecord;
+    if (cc != 0) return cc;
+    BYTE length = 0;
+    if (!Reply(buf, size, *len).byte(kLengthAt, &length)) printUnknownErrorAndExit();
+    unsigned whole = unsigned(length) + kHeaderSize;
+    request[5] = BYTE(whole < kBytesPerRecord ? whole : kBytesPerRecord);
+    cc = getSdrInto(request, buf, size, len);
+    request[5] = kBytesPerRecord;
+    return cc;
 }
 
 }  // namespace
@@ -68,8 +96,7 @@ BYTE detectNM()
     for (int count = 0; count < sdrRecordCount;) {
         BYTE buf[kResponseBufSize];
         DWORD len = 0;
-        cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnStorage, kCmdGetSdr, request,
-                                             sizeof request, buf, sizeof buf, &len);
+        cc = getRecordStart(request, buf, sizeof buf, &len);
         if (cc == kCcReservationCancelled) {
             if (++reReservations > kMaxReReservations) return cc;
             bv_sleep(kReReserveMs);
