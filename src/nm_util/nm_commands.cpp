@@ -21,7 +21,8 @@ constexpr BYTE kCmdHostCPUData = 0xEA;
 constexpr BYTE kCmdOemPowerTemp = 0xE2;
 constexpr BYTE kModeUpdate = 0x01;
 constexpr BYTE kModeDefaults = 0x02;
-constexpr size_t kStateAt = 4;  // the first byte after the manufacturer ID
+constexpr size_t kStateAt = 4;
+constexpr DWORD kHostCPUDataWhole = 24;  // through the second processor discovery data  // the first byte after the manufacturer ID
 
 // One request to the ME into buf (reply from byte 1 on). The answer, counted as the bridge
 // counts it, must fit buf and hold the `need` bytes the caller reads.
@@ -91,9 +92,12 @@ BYTE getDeviceID()
 
 BYTE getHostCPUData()
 {
-    // the flags byte at least; the printers check for what they read beyond it
-    return intelRequest(kCmdHostCPUData, 0x00, hostCPUData, sizeof hostCPUData, 5,
-                        &hostCPUDataLength);
+    // The flags byte at least; with valid discovery data, everything up to their end.
+    BYTE cc = intelRequest(kCmdHostCPUData, 0x00, hostCPUData, sizeof hostCPUData, 5,
+                           &hostCPUDataLength);
+    if (cc == 0 && (hostCPUData[4] & 0x10) && hostCPUDataLength < kHostCPUDataWhole)
+        printUnknownErrorAndExit();
+    return cc;
 }
 
 BYTE getMaxCPUState()

@@ -31,9 +31,6 @@ constexpr const char* kNonUmaCauses[3] = {
     "Pre-Go-S1 flow.",
 };
 
-// The host CPU block reads up to this byte when the discovery data are valid.
-constexpr size_t kHostCPUDataLast = 23;
-
 void printNotResponding(const char* device, BYTE detail)
 {
     for (int bit = 0; bit < 8; ++bit)
@@ -118,7 +115,6 @@ void printHostCPUData()
     printf("End of POST notification was %s received\n", flags & 0x80 ? "" : "NOT");
     printf("Host CPU discovery data is %s valid\n", flags & 0x10 ? "" : "NOT");
     if (!(flags & 0x10)) return;
-    if (hostCPUDataLength <= kHostCPUDataLast) printUnknownErrorAndExit();
     if (flags & 0x08)
         printf("Node Manager already activated regular power limiting policies after Host startup\n");
     printf("Number of %s-States = %d\n", "P", d[5]);

@@ -1,7 +1,7 @@
 // The Intel Management Engine behind the standard BMC, on IPMB. It is there when the SDR
 // repository of the scenario holds the Node Manager record (OEM record C0h, manufacturer
-// 57h 01h 00h, subtype 0Dh), and it answers only requests routed over IPMB to the slave
-// address and on the channel that record names; everything else goes on to the BMC. An
+// 57h 01h 00h, subtype 0Dh), and it answers only requests routed over IPMB channel 0 to the
+// slave address that record names; everything else goes on to the BMC. An
 // ME of Node Manager 4.0 (DCMI 1.5) on a Purley board with two processors:
 //   Get Device ID (06 01)        50h rev 01h, firmware 4.0.5.14, IPMI 2.0, platform index 10
 //   Cold Reset (06 02)           00h
@@ -29,6 +29,7 @@ namespace {
 constexpr uint8_t kCcNoMoreCPUs = 0xA1;
 constexpr uint8_t kCcNotPresent = 0xCB;
 constexpr int kInstalledCPUs = 2;
+constexpr uint8_t kPrimaryIpmb = 0;  // the channel the ME sits on
 
 Answer ok(Bytes data) {
     data.insert(data.begin(), kCcOk);
@@ -65,8 +66,7 @@ class ManagementEngine {
 public:
     bool answer(const Request& req, Answer* out) {
         const Bytes* rec = nodeManagerRecord();
-        if (!req.ipmb || !rec || req.slave != (*rec)[10] || req.channel != ((*rec)[11] >> 4))
-            return false;
+        if (!req.ipmb || !rec || req.slave != (*rec)[10] || req.channel != kPrimaryIpmb) return false;
         *out = meAnswer(req);
         return true;
     }
