@@ -28,19 +28,8 @@ constexpr size_t kTypeAt = 5;
 constexpr size_t kLengthAt = 6;
 constexpr BYTE kHeaderSize = 5;
 constexpr size_t kManufacturerAt = 7;
-constexpr size_t kSubtypeAt = 10;
 constexpr size_t kSlaveAt = 12;
 constexpr size_t kChannelAt = 13;
-
-// Intel's Node Manager discovery record; other OEM records are not the ME's.
-bool isNodeManagerRecord(const Reply& r)
-{
-    BYTE type = 0;
-    BYTE head[4];
-    if (!r.byte(kTypeAt, &type) || type != kRecordTypeOem) return false;
-    if (!r.bytes(kManufacturerAt, sizeof head, head)) return false;
-    return memcmp(head, kIntelId, sizeof kIntelId) == 0 && head[3] == kNodeManagerSubtype;
-}
 
 BYTE getSdrInto(BYTE* request, BYTE* buf, size_t size, DWORD* len)
 {
@@ -68,6 +57,18 @@ BYTE getRecordStart(BYTE* request, BYTE* buf, size_t size, DWORD* len)
 }
 
 }  // namespace
+
+NmRecord examineNMRecord(const BYTE* answer, size_t length, unsigned* nextID)
+{
+    Reply r(answer, length);
+    if (!r.word16(0, nextID) || !r.has(kTypeAt + 1)) return NmRecord::Malformed;
+    // Intel's Node Manager discovery record; other OEM records are not the ME's.
+    BYTE head[4];
+    if (answer[kTypeAt] != kRecordTypeOem || !r.bytes(kManufacturerAt, sizeof head, head) ||
+        memcmp(head, kIntelId, sizeof kIntelId) != 0 || head[3] != kNodeManagerSubtype)
+        return NmRecord::Other;
+    return length == kNmDataSize ? NmRecord::NodeManager : NmRecord::WrongSize;
+}
 
 BYTE nmSlaveAddress = 0;
 BYTE nmChannel = 0;
@@ -107,11 +108,11 @@ BYTE detectNM()
         }
         if (cc != 0) return cc;
 
-        Reply r(buf, sizeof buf, len);
         unsigned next = 0;
-        if (!r.word16(0, &next) || !r.has(kTypeAt + 1)) printUnknownErrorAndExit();
-        if (isNodeManagerRecord(r)) {
-            if (r.size() != kNmDataSize) printUnknownErrorAndExit();
+        NmRecord record = examineNMRecord(buf, len < sizeof buf ? size_t(len) : sizeof buf, &next);
+        if (record == NmRecord::Malformed || record == NmRecord::WrongSize)
+            printUnknownErrorAndExit();
+        if (record == NmRecord::NodeManager) {
             memcpy(nmData, buf, kNmDataSize);
             nmSlaveAddress = buf[kSlaveAt];
             nmChannel = buf[kChannelAt];

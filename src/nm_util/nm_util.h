@@ -25,6 +25,13 @@ constexpr BYTE kNmSendFailed = 0x31;
 constexpr BYTE kNmFlagFailed = 0x32;
 constexpr BYTE kNmGetFailed = 0x33;
 
+// What one Get SDR answer of the detection walk (next record ID, then the record's first
+// bytes) holds: too short to be a record; another record; the Node Manager record, whose
+// answer is exactly kNmDataSize bytes; or a Node Manager record of another size. *nextID
+// is set unless the answer is malformed.
+enum class NmRecord { Malformed, Other, NodeManager, WrongSize };
+NmRecord examineNMRecord(const BYTE* answer, size_t length, unsigned* nextID);
+
 // Walks the SDR repository for the Node Manager record (OEM record C0h of Intel, subtype
 // 0Dh); fills nmSlaveAddress, nmChannel and nmData when found. Prints only the get-error
 // line of a repository information refused with D4h; a Node Manager record answered with
