@@ -67,7 +67,12 @@ NmRecord examineNMRecord(const BYTE* answer, size_t length, unsigned* nextID)
     if (answer[kTypeAt] != kRecordTypeOem || !r.bytes(kManufacturerAt, sizeof head, head) ||
         memcmp(head, kIntelId, sizeof kIntelId) != 0 || head[3] != kNodeManagerSubtype)
         return NmRecord::Other;
-    return length == kNmDataSize ? NmRecord::NodeManager : NmRecord::WrongSize;
+    // The record by its own length: bytes an answer carries past the record's end are not
+    // the record's.
+    BYTE recordLength = 0;
+    r.byte(kLengthAt, &recordLength);
+    size_t whole = 2 + kHeaderSize + size_t(recordLength);
+    return whole == kNmDataSize && length >= whole ? NmRecord::NodeManager : NmRecord::WrongSize;
 }
 
 BYTE nmSlaveAddress = 0;

@@ -27,15 +27,17 @@ constexpr BYTE kNmGetFailed = 0x33;
 
 // What one Get SDR answer of the detection walk (next record ID, then the record's first
 // bytes) holds: too short to be a record; another record; the Node Manager record, whose
-// answer is exactly kNmDataSize bytes; or a Node Manager record of another size. *nextID
-// is set unless the answer is malformed.
+// length makes kNmDataSize bytes with the next record ID and which the answer holds whole
+// (bytes after its end are not the record's); or a Node Manager record of another length,
+// or one cut short. *nextID is set unless the answer is malformed.
 enum class NmRecord { Malformed, Other, NodeManager, WrongSize };
 NmRecord examineNMRecord(const BYTE* answer, size_t length, unsigned* nextID);
 
 // Walks the SDR repository for the Node Manager record (OEM record C0h of Intel, subtype
 // 0Dh); fills nmSlaveAddress, nmChannel and nmData when found. Prints only the get-error
-// line of a repository information refused with D4h; a Node Manager record answered with
-// more or fewer than kNmDataSize bytes ends the process ("Unknown Error.", 11).
+// line of a repository information refused with D4h; a Node Manager record longer or
+// shorter than kNmDataSize bytes with the next record ID, or an answer that cuts it short,
+// ends the process ("Unknown Error.", 11).
 BYTE detectNM();
 
 // One request to the ME: IPMB addressing is on for this request only and switched off

@@ -67,8 +67,9 @@ void walkStore(const uint8_t* p, size_t size)
             require(r == NmRecord::Other, "another record is passed");
             continue;
         }
-        if (n != kNmDataSize) {
-            require(r == NmRecord::WrongSize, "a Node Manager record of another size");
+        size_t whole = 7 + size_t(answer[6]);
+        if (whole != kNmDataSize || n < whole) {
+            require(r == NmRecord::WrongSize, "a Node Manager record of another length");
             return;
         }
         require(r == NmRecord::NodeManager, "the Node Manager record");
