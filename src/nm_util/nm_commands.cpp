@@ -59,6 +59,19 @@ BYTE oemReading(BYTE what, BYTE* buf, size_t size, size_t need)
     return cc;
 }
 
+// A P-state and a T-state value (the two bytes after the manufacturer ID) into place `at`
+// of pState and tState.
+BYTE readCPUStates(BYTE cmd, int at)
+{
+    BYTE buf[kResponseBufSize];
+    BYTE cc = intelRequest(cmd, 0x00, buf, sizeof buf, kStateAt + 2);
+    if (cc == 0) {
+        pState[at] = buf[kStateAt];
+        tState[at] = buf[kStateAt + 1];
+    }
+    return cc;
+}
+
 }  // namespace
 
 BYTE nmDeviceID[kNmDeviceIDSize];
@@ -100,27 +113,9 @@ BYTE getHostCPUData()
     return cc;
 }
 
-BYTE getMaxCPUState()
-{
-    BYTE buf[kResponseBufSize];
-    BYTE cc = intelRequest(kCmdMaxCPUState, 0x00, buf, sizeof buf, kStateAt + 2);
-    if (cc == 0) {
-        pState[0] = buf[kStateAt];
-        tState[0] = buf[kStateAt + 1];
-    }
-    return cc;
-}
+BYTE getMaxCPUState() { return readCPUStates(kCmdMaxCPUState, 0); }
 
-BYTE getNumberOfCPUStates()
-{
-    BYTE buf[kResponseBufSize];
-    BYTE cc = intelRequest(kCmdNumberOfCPUStates, 0x00, buf, sizeof buf, kStateAt + 2);
-    if (cc == 0) {
-        pState[1] = buf[kStateAt];
-        tState[1] = buf[kStateAt + 1];
-    }
-    return cc;
-}
+BYTE getNumberOfCPUStates() { return readCPUStates(kCmdNumberOfCPUStates, 1); }
 
 BYTE getSELTime()
 {

@@ -95,16 +95,21 @@ struct Source {
     }
 };
 
+// Four bytes, low byte first, as the C library's UTC calendar formats them.
+std::string utcText(const BYTE* p, const char* format)
+{
+    time_t t = time_t(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24));
+    struct tm tm;
+    gmtime_r(&t, &tm);
+    char text[64];
+    strftime(text, sizeof text, format, &tm);
+    return text;
+}
+
 void checkSELTime()
 {
     std::string out = capture(printSELTime);
-    time_t t = time_t(uint32_t(nmSELTime[1] | nmSELTime[2] << 8 | nmSELTime[3] << 16 |
-                               uint32_t(nmSELTime[4]) << 24));
-    struct tm tm;
-    gmtime_r(&t, &tm);
-    char want[64];
-    strftime(want, sizeof want, "%a %b %e %H:%M:%S %Y\n", &tm);
-    require(out == want, "the SEL time in UTC");
+    require(out == utcText(nmSELTime + 1, "%a %b %e %H:%M:%S %Y\n"), "the SEL time in UTC");
 }
 
 bool valid(BYTE v) { return v >= 1 && v <= 252; }
@@ -139,13 +144,8 @@ void checkPower()
     snprintf(line, sizeof line, "%-40s | %d Watts\n", "Instantaneous Power Reading",
              dcmiInfo[1] | dcmiInfo[2] << 8);
     require(out.find(line) != std::string::npos, "the current power");
-    time_t t = time_t(uint32_t(dcmiInfo[9] | dcmiInfo[10] << 8 | dcmiInfo[11] << 16 |
-                               uint32_t(dcmiInfo[12]) << 24));
-    struct tm tm;
-    gmtime_r(&t, &tm);
-    char stamp[40];
-    strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &tm);
-    snprintf(line, sizeof line, "%-40s | %s\n", "IPMI Timestamp", stamp);
+    std::string stamp = utcText(dcmiInfo + 9, "%Y/%m/%d %H:%M:%S");
+    snprintf(line, sizeof line, "%-40s | %s\n", "IPMI Timestamp", stamp.c_str());
     require(out.find(line) != std::string::npos, "the time stamp in UTC");
 }
 
