@@ -2,11 +2,6 @@
 #include "brelvox.h"
 
 int branch_nm(int, char** argv) { return usage(argv, 0); }
-int branch_pminfo(int, char** argv) { return usage(argv, 0); }
-int branch_psfruinfo(int, char** argv) { return usage(argv, 0); }
-int branch_pslhbinfo(int, char** argv) { return usage(argv, 0); }
-int branch_autodischarge(int, char** argv) { return usage(argv, 0); }
-int branch_discharge(int, char** argv) { return usage(argv, 0); }
 int branch_nvme(int, char** argv) { return usage(argv, 0); }
 int branch_kr(int, char** argv) { return usage(argv, 0); }
 int branch_zev(int, char** argv) { return usage(argv, 0); }
