@@ -302,6 +302,9 @@ struct Parser {
         } else if (d == "fru-save") {
             if (n != 2 || t[1].find('/') != std::string::npos) return fault("fru-save takes a file name");
             if (firstTime(d)) sc.fruSave = t[1];
+        } else if (d == "agent") {
+            if (n < 2) return fault("agent takes a setting (see sim_zev.cpp)");
+            sc.agent.push_back({file + ":" + std::to_string(line), t});
         } else {
             fault("unknown directive '" + d + "'");
         }

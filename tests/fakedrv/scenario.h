@@ -34,6 +34,13 @@ struct BmcFile {
     std::string path;
 };
 
+// A directive that a feature module of the standard BMC reads itself: its words (the
+// directive's name first) and where it stands, for the module's fault lines.
+struct ModuleLine {
+    std::string where;  // "file:line"
+    std::vector<std::string> words;
+};
+
 enum SetupFails { kSetupOk = 0, kEventsFails = 1, kAddressFails = 2 };
 
 struct Scenario {
@@ -59,6 +66,9 @@ struct Scenario {
     long fruSize = -1;
     bool fruWords = false;
     std::string fruSave;
+    // The host agent behind the System Info Parameters (sim_zev.cpp): the `agent` lines in
+    // order, a case's own first.
+    std::vector<ModuleLine> agent;
 };
 
 // Whether the scenario gives the BMC the optional function `name` (a feature module's).
