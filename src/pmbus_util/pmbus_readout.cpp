@@ -210,16 +210,15 @@ bool lacksMakersModule(const PmBusHealth& rec)
     return rec.qpvModuleNumber[0] == '\0' || !strstr(rec.qpvModuleNumber, "QPV");
 }
 
-// Bytes 0 to 195 of a FRU EEPROM, one read each, parsed; false when the parser rejects it.
-bool readSupplyFRU(BYTE fru)
+// Bytes 0 to 195 of a FRU EEPROM, one read each; a byte whose read fails stays zero.
+void readSupplyFRU(BYTE fru, BYTE* image)
 {
-    BYTE image[kBatteryImageSize] = {};
+    memset(image, 0, kBatteryImageSize);
     for (size_t offset = 0; offset < kFruImageRead; ++offset) {
         BYTE b = 0;
         size_t got = 0;
         if (readPMBusBytes(fru, 1, BYTE(offset), &b, 1, &got) == 0) image[offset] = b;
     }
-    return tryParseFRUData(image, sizeof image, 0);
 }
 
 void copyProductField(const char* value, bool emptyAsNA, char* text)
@@ -231,15 +230,9 @@ void copyProductField(const char* value, bool emptyAsNA, char* text)
 
 void identityFromFRU(BYTE fru, bool emptyAsNA, PmBusHealth& rec)
 {
-    if (!readSupplyFRU(fru)) {
-        setValueToNA(rec.qpvModuleNumber);
-        setValueToNA(rec.qpvSerialNumber);
-        setValueToNA(rec.qpvRevision);
-        return;
-    }
-    copyProductField(product.name, emptyAsNA, rec.qpvModuleNumber);
-    copyProductField(product.serial, emptyAsNA, rec.qpvSerialNumber);
-    copyProductField(product.version, emptyAsNA, rec.qpvRevision);
+    BYTE image[kBatteryImageSize];
+    readSupplyFRU(fru, image);
+    identityFromFRUImage(image, emptyAsNA, &rec);
 }
 
 void readOEMRecord(int i)
@@ -275,6 +268,20 @@ void readStandardRecord(int i)
 }
 
 }  // namespace
+
+bool identityFromFRUImage(const BYTE* image, bool emptyAsNA, PmBusHealth* rec)
+{
+    if (!tryParseFRUData(image, kBatteryImageSize, 0)) {
+        setValueToNA(rec->qpvModuleNumber);
+        setValueToNA(rec->qpvSerialNumber);
+        setValueToNA(rec->qpvRevision);
+        return false;
+    }
+    copyProductField(product.name, emptyAsNA, rec->qpvModuleNumber);
+    copyProductField(product.serial, emptyAsNA, rec->qpvSerialNumber);
+    copyProductField(product.version, emptyAsNA, rec->qpvRevision);
+    return true;
+}
 
 void checkFRU(BYTE slave, int i)
 {

@@ -136,6 +136,10 @@ int getPMBusInfo();
 void supplyAddress(int i, BYTE* slave, BYTE* psuIndex);
 // One status register of record i's supply; 0 when the read fails.
 BYTE readSupplyStatus(int i, BYTE reg);
+// The identity texts of a record from a supply's FRU image (256 bytes): the product area's
+// name, serial and version; an empty field as "N/A" when emptyAsNA, else empty. An image
+// the parser rejects gives "N/A" for all three (false).
+bool identityFromFRUImage(const BYTE* image, bool emptyAsNA, PmBusHealth* rec);
 void checkFRU(BYTE slave, int i);
 void replaceMODULE_SN_REVISION_fromFRU(BYTE slave, int i);
 

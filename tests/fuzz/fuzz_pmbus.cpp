@@ -1,7 +1,7 @@
 // Power-supply and battery readouts from any bytes: the register answers of one supply
 // through the PMBus conversions, the status and current-sharing texts and the report rows,
 // and any 256-byte battery module image (its FRU part included) through the battery record
-// and its rows. What must hold: LINEAR11 and the output voltage equal the formats' own
+// and its rows, and the same image as a supply's FRU EEPROM. What must hold: LINEAR11 and the output voltage equal the formats' own
 // arithmetic, a mode outside the linear one has no voltage, every text is terminated
 // within its field, and the battery's live values are the image's bytes.
 //
@@ -83,6 +83,20 @@ void supplyRows(const uint8_t* in)
     printPMBusInfo(1, 0);
 }
 
+// The same image as a supply's FRU EEPROM: the identity texts the report shows.
+void supplyIdentity(const BYTE* image, bool emptyAsNA)
+{
+    PmBusHealth& rec = pmBusHealth[0];
+    bool parsed = identityFromFRUImage(image, emptyAsNA, &rec);
+    for (const char* text : {rec.qpvModuleNumber, rec.qpvSerialNumber, rec.qpvRevision}) {
+        check(terminatedWithin(text, kPmTextSize));
+        if (!parsed || emptyAsNA) check(text[0] != '\0');
+    }
+    // The module number is the product name as parsed, whole.
+    if (parsed) check(strcmp(rec.qpvModuleNumber, product.name[0] || !emptyAsNA ? product.name : "N/A") == 0);
+    printPMBusInfo(1, 0);
+}
+
 void battery(const uint8_t* image)
 {
     BatteryHealth rec;
@@ -123,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t n = size - kHead < sizeof image ? size - kHead : sizeof image;
     memcpy(image, data + kHead, n);
     battery(image);
+    supplyIdentity(image, data[1] & 1);
     return 0;
 }
