@@ -113,12 +113,12 @@ DWORD decodeBatteryImage(const BYTE* image, BatteryHealth* record)
     else setText(r.firmwareVersion, "1.0");
 
     int volts = int(word16(image, kVoltage));
-    if (volts > kMilliVoltLimit) snprintf(r.batteryVoltage, kBatteryTextSize, "%.02f V", volts / 1000.0);
+    if (volts > kMilliVoltLimit) snprintf(r.batteryVoltage, kBatteryTextSize, "%.02f V", quotient(volts, 1000.0));
     else snprintf(r.batteryVoltage, kBatteryTextSize, "%d mV", volts);
 
     int current = int(short(word16(image, kCurrent)));
     if (current < -kCentiAmpLimit || current > kCentiAmpLimit)
-        snprintf(r.batteryCurrent, kBatteryTextSize, "%.02f A", current / 100.0);
+        snprintf(r.batteryCurrent, kBatteryTextSize, "%.02f A", quotient(current, 100.0));
     else snprintf(r.batteryCurrent, kBatteryTextSize, "%d mA", current * 10);
 
     int board = image[kBoardTemperature];

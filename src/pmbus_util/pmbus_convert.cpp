@@ -54,6 +54,7 @@ constexpr const char* kNoneStandardExempt = "QPV-4F21P-1R";
 
 constexpr double kFanFactor = 30.0;
 constexpr double kFanDivisor = 0.262;
+constexpr double kFruFanFactor = 114.50381679389312;  // the double nearest 30 / 0.262
 constexpr unsigned kOldFanSpeedBits = 0x3FFF;
 
 // Texts of the older layout, bit by bit; a later one replaces an earlier one.
@@ -69,6 +70,15 @@ constexpr OldStatusBit kOldStatusBits[] = {
     {0x10, "[Over Voltage Fault]"},
     {0x40, "[UNIT IS OFF]"},
 };
+
+// The 32-bit build keeps intermediate values in the x87 registers' wider format; a value
+// stored through here is rounded to a double, as the 64-bit build computes it, so that both
+// programs print the same numbers (a fan speed of 15000 RPM, not 14999).
+double asDouble(double v)
+{
+    volatile double d = v;
+    return d;
+}
 
 void appendCodeUnlessOK(BYTE v, char* text, size_t size)
 {
@@ -90,7 +100,7 @@ double linearDataFormat(unsigned word)
 
 double cutToTwoDecimals(double value)
 {
-    return std::trunc(value * 100.0) / 100.0;
+    return asDouble(std::trunc(asDouble(value * 100.0)) / 100.0);
 }
 
 bool outputVoltage(BYTE vOutMode, unsigned word, double* volts)
@@ -103,13 +113,13 @@ bool outputVoltage(BYTE vOutMode, unsigned word, double* volts)
     if (vOutMode & 0xE0) return false;
     int exponent = vOutMode & 0x1F;
     if (exponent & 0x10) exponent -= 32;
-    *volts = std::ldexp(double(word & 0xFFFF), exponent);
+    *volts = asDouble(std::ldexp(double(word & 0xFFFF), exponent));
     return true;
 }
 
 int fahrenheit(double celsius)
 {
-    return int(1.8 * celsius + 32 + 0.5);
+    return int(asDouble(asDouble(asDouble(1.8 * celsius) + 32) + 0.5));
 }
 
 void temperatureText(double celsius, char* text, size_t size)
@@ -119,13 +129,23 @@ void temperatureText(double celsius, char* text, size_t size)
 
 int fanSpeed(unsigned word, bool oldFormat)
 {
-    if (oldFormat) return int(int((word & kOldFanSpeedBits) * kFanFactor) / kFanDivisor);
+    if (oldFormat) return int(asDouble(int((word & kOldFanSpeedBits) * kFanFactor) / kFanDivisor));
     return int(linearDataFormat(word));
 }
 
 int fanSpeedOfByte(BYTE value)
 {
-    return int((value * kFanFactor) / kFanDivisor);
+    return int(asDouble(asDouble(value * kFanFactor) / kFanDivisor));
+}
+
+int fanSpeedFRU(BYTE value)
+{
+    return int(asDouble(value * kFruFanFactor));
+}
+
+double quotient(double dividend, double divisor)
+{
+    return asDouble(dividend / divisor);
 }
 
 BOOL isBVOldPower(const char* text)

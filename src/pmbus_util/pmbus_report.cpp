@@ -150,7 +150,6 @@ constexpr BYTE kFruStatus = 0x0C;
 constexpr BYTE kFruTemperature = 0x09;
 constexpr BYTE kFruFan1 = 0x0A;
 constexpr BYTE kFruFan2 = 0x0B;
-constexpr double kFruFanFactor = 114.50381679389312;  // 30 / 0.262
 
 void readFruTemperature(BYTE slave, char* text)
 {
@@ -162,7 +161,7 @@ void readFruTemperature(BYTE slave, char* text)
 void readFruFan(BYTE slave, BYTE reg, char* text)
 {
     BYTE b = 0;
-    if (runPMBusCmd(slave, 1, reg, &b, 1) == 0) snprintf(text, kPmTextSize, "%d RPM", int(b * kFruFanFactor));
+    if (runPMBusCmd(slave, 1, reg, &b, 1) == 0) snprintf(text, kPmTextSize, "%d RPM", fanSpeedFRU(b));
     else setValueToNA(text);
 }
 

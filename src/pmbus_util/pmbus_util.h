@@ -85,8 +85,12 @@ int fahrenheit(double celsius);
 void temperatureText(double celsius, char* text, size_t size);
 // Fan speed in RPM: the older format (speed bits times 30 / 0.262) or LINEAR11.
 int fanSpeed(unsigned word, bool oldFormat);
-// A one-byte fan reading of the FRU side and the reduced family: byte x 30 / 0.262.
+// A one-byte fan reading of the reduced family: byte x 30 / 0.262; of the FRU side: byte
+// times the double nearest 30 / 0.262.
 int fanSpeedOfByte(BYTE value);
+int fanSpeedFRU(BYTE value);
+// dividend / divisor rounded to a double on every build (the battery texts).
+double quotient(double dividend, double divisor);
 BOOL isBVOldPower(const char* text);
 BOOL checkNoneStandardBVPowerSupplies(const char* text);
 // "N/A" into a text.

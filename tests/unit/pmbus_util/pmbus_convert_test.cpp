@@ -116,7 +116,9 @@ TEST(PMBusConvert, cutAndTexts)
     const struct {
         double celsius;
         const char* text;
-    } temperatures[] = {{2.5, "2C/37F"}, {-1, "-1C/30F"}, {25, "25C/77F"}, {31.5, "32C/89F"}, {0, "0C/32F"}};
+    } temperatures[] = {{2.5, "2C/37F"},   {-1, "-1C/30F"}, {25, "25C/77F"}, {31.5, "32C/89F"},
+                        {0, "0C/32F"},     {-2.5, "-2C/28F"},  // 1.8 x -2.5 + 32.5 is 28 exactly
+                        {-12.5, "-12C/10F"}};
     for (const auto& t : temperatures) {
         temperatureText(t.celsius, text, sizeof text);
         EXPECT_STREQ(text, t.text);
@@ -126,6 +128,12 @@ TEST(PMBusConvert, cutAndTexts)
     EXPECT_EQ(fanSpeed(0x4ABC, true), 314656);  // 2748 x 30 / 0.262
     EXPECT_EQ(fanSpeed(0x2228, false), 8832);   // 552 x 2^4
     EXPECT_EQ(fanSpeedOfByte(80), 9160);
+    // 131 x 30 / 0.262 is 15000 exactly: the same on the 32-bit build, whose registers are wider.
+    EXPECT_EQ(fanSpeed(131, true), 15000);
+    EXPECT_EQ(fanSpeed(262, true), 30000);
+    EXPECT_EQ(fanSpeedOfByte(131), 15000);
+    EXPECT_EQ(fanSpeedFRU(131), 14999);  // 131 x 114.50381679389312
+    EXPECT_EQ(fanSpeedFRU(82), 9389);
 }
 
 TEST(PMBusConvert, statusLayouts)
