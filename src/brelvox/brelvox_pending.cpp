@@ -2,8 +2,4 @@
 #include "brelvox.h"
 
 int branch_nm(int, char** argv) { return usage(argv, 0); }
-int branch_nvme(int, char** argv) { return usage(argv, 0); }
-int branch_kr(int, char** argv) { return usage(argv, 0); }
 int branch_dcmi(int, char** argv) { return usage(argv, 0); }
-int branch_sbbfru(int, char** argv) { return usage(argv, 0); }
-int branch_sbbinfo(int, char** argv) { return usage(argv, 0); }

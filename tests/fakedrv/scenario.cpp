@@ -305,6 +305,9 @@ struct Parser {
         } else if (d == "agent") {
             if (n < 2) return fault("agent takes a setting (see sim_zev.cpp)");
             sc.agent.push_back({file + ":" + std::to_string(line), t});
+        } else if (d == "nvme-agent") {
+            if (n < 2) return fault("nvme-agent takes a setting (see sim_nvme_agent.cpp)");
+            sc.nvmeAgent.push_back({file + ":" + std::to_string(line), t});
         } else {
             fault("unknown directive '" + d + "'");
         }

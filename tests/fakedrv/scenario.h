@@ -69,6 +69,9 @@ struct Scenario {
     // The host agent behind the System Info Parameters (sim_zev.cpp): the `agent` lines in
     // order, a case's own first.
     std::vector<ModuleLine> agent;
+    // The host's NVMe devices as the agent reports them (sim_nvme_agent.cpp): the
+    // `nvme-agent` lines in order, a case's own first.
+    std::vector<ModuleLine> nvmeAgent;
 };
 
 // Whether the scenario gives the BMC the optional function `name` (a feature module's).

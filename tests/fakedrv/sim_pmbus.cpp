@@ -5,8 +5,9 @@
 // scenario's bus files (`pmbus <file>`); the same files serve the ipmi_sim module
 // (tests/ipmisim/bvsim_pmbus.c). A bus file, one line each, '#' comments:
 //
-//     bus <id> [oem]            a bus: its slave addresses without a device do not
-//                               acknowledge (83h); with `oem` the BMC also takes the OEM
+//     bus <id> [oem]            a bus: its supply, FRU-side and battery addresses (70h to
+//                               7Eh, A0h to BAh) without a device do not acknowledge
+//                               (83h); with `oem` the BMC also takes the OEM
 //                               request for it (else that request gets C1h)
 //     device <slave> [psu <n>]  a device on the last bus, reached by Master Write-Read, or
 //                               with `psu <n>` by the OEM request with PSU index n
@@ -60,6 +61,12 @@ struct Bus {
     bool oem = false;
 };
 
+// The addresses of supplies, their FRU sides and battery modules: an empty one on a bus of
+// the files does not acknowledge; other slaves (a chassis controller) are left to others.
+bool supplyAddress(uint8_t slave) {
+    return (slave >= 0x70 && slave <= 0x7E) || (slave >= 0xA0 && slave <= 0xBA);
+}
+
 bool hexByte(const std::string& t, uint8_t* out) {
     if (t.size() != 2 || !isxdigit(static_cast<unsigned char>(t[0])) ||
         !isxdigit(static_cast<unsigned char>(t[1])))
@@ -76,7 +83,7 @@ public:
         if (req.netfn == 0x06 && req.cmd == 0x52 && d.size() >= 2) {
             load();
             Device* dev = find(d[0], d[1], 0);
-            if (!dev && !busOf(d[0])) return false;
+            if (!dev && (!busOf(d[0]) || !supplyAddress(d[1]))) return false;
             if (d.size() != 4 && d.size() != 5) *out = completionCode(kCcRequestLength);
             else if (!dev) *out = completionCode(kCcNoAck);
             else if (d.size() == 5) *out = write(*dev, d[2], d[3], d[4]);

@@ -35,7 +35,7 @@
 //                                       posted or not (a frame checked by a `reply` rule
 //                                       never reaches the agent)
 // A posted frame that is not laid out as the agent reads it is a fault (a `!` line) and
-// gets CCh. The NVMe device data (CDh, CEh) answer 80h here until a model serves them.
+// gets CCh. The NVMe device data (CDh, CEh) come from sim_nvme_agent.cpp.
 #include <cctype>
 #include <cstdlib>
 #include <set>
@@ -44,6 +44,7 @@
 #include "fakebmc.h"
 #include "fakelog.h"
 #include "scenario.h"
+#include "sim_nvme_agent.h"
 #include "stdbmc.h"
 
 namespace fakebmc {
@@ -271,6 +272,7 @@ private:
             return item(response(), 0, true);
         case kSelDeviceCount:
         case kSelSmart:
+            return nvmeAgentRead(d, here);
         default:
             return completionCode(kCcParamNotSupported);
         }

@@ -4,8 +4,9 @@
  * sim_pmbus.cpp tells the format: bus, device, reg, text, nak, fail, image lines).
  *     06h/52h          Master Write-Read [bus, slave, read count, register] and, with a
  *                      fifth byte, the write of one register (kept for the simulator's
- *                      life, so a discharge setting reads back); buses no file names are
- *                      left to the CPLDs of bvsim_version.c
+ *                      life, so a discharge setting reads back); buses no file names, and
+ *                      slaves outside 70h-7Eh and A0h-BAh without a device, are left to
+ *                      the CPLDs of bvsim_version.c and the controller of bvsim_kr.c
  *     30h/70h 79h ...  the OEM PMBus request [79h, PSU index, bus, slave, read count,
  *                      register] on the buses a file marks `oem` (others C1h); the other
  *                      sub-functions of 30h/70h stay with bvsim.c and the features
@@ -259,7 +260,9 @@ static int pmbus_answer(lmc_data_t *mc, msg_t *msg, unsigned char *rdata, unsign
         if (len < 2)
             return 0;
         dev = find_device(d[0], d[1], 0);
-        if (!dev && find_bus(d[0]) < 0)
+        /* an empty supply, FRU-side or battery address does not acknowledge; other slaves
+         * (the chassis controller of bvsim_kr.c) are left to others */
+        if (!dev && (find_bus(d[0]) < 0 || !((d[1] >= 0x70 && d[1] <= 0x7E) || (d[1] >= 0xA0 && d[1] <= 0xBA))))
             return 0;
         if (len != 4 && len != 5)
             bvsim_answer_cc(rdata, rdata_len, BVSIM_CC_LENGTH);
