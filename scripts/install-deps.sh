@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ g++-multilib libgtest-dev googletest file)
 packages+=(openipmi libopenipmi-dev ipmitool iproute2)           # the real BMC peer (ss)
-packages+=(freeipmi-tools)                                       # ipmi-fru: the FRU images decoded offline
+packages+=(freeipmi-tools)                                       # ipmi-fru: the FRU images decoded offline; ipmi-dcmi
 packages+=(clang-14 libclang-rt-14-dev)                          # the fuzz targets (libFuzzer)
 packages+=("$@")
 missing=()

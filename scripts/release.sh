@@ -5,6 +5,7 @@
 #   brelvox-<version>-i386      the program for 32-bit x86 hosts
 #   brelvox-<version>.tar.gz    brelvox-<version>/ with both programs and a README.md (what the
 #                               files are, how to run them, the exit statuses)
+#   brelvox-<version>.sha256    the SHA-256 sums of the three files above (sha256sum -c)
 #
 # Both are statically linked (C library, C++ runtime and maths library inside, nothing needed
 # on the host), stripped, and built with CMAKE_BUILD_TYPE=Release and without the tests in
@@ -13,6 +14,12 @@
 # packed each program is checked: file must show a stripped static executable of its word
 # size, ldd must find no dynamic executable, and "-v" must print the version. The sizes are
 # printed at the end. The real-kernel suite (tests/qemu) runs these two files.
+#
+# The same commit gives the same files, byte for byte, whatever folder the clone sits in and
+# whenever the script runs (on machines with the same compilers and libraries): the programs
+# hold no folder name (checked), and the package has a fixed order, owner, modes and time
+# stamps (the commit's time, or SOURCE_DATE_EPOCH when set) and a gzip header without a time.
+# scripts/release-check.sh proves it with two runs in two clones.
 #
 # usage: scripts/release.sh      (on a fresh Debian 12 machine as root: it installs what is
 #                                 missing through scripts/install-deps.sh)
@@ -29,6 +36,18 @@ fail() { echo "release: $*" >&2; exit 1; }
 version=$(head -n1 "$root/VERSION")
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "VERSION holds no version of the form 1.2.3: '$version'"
 package=brelvox-$version
+
+# The time stamp of every file in the package: the commit's time.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) ||
+    fail "not in a git clone: set SOURCE_DATE_EPOCH to the sources' time (seconds since 1970)"
+fi
+[[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || fail "SOURCE_DATE_EPOCH is no number of seconds: '$SOURCE_DATE_EPOCH'"
+export SOURCE_DATE_EPOCH
+commit=$(git -C "$root" rev-parse --short=12 HEAD 2>/dev/null || echo "no commit")
+if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+  commit="$commit with uncommitted changes"
+fi
 
 # ---- what the build needs: the compilers with their 32-bit libraries, cmake, file ----
 missing=()
@@ -74,6 +93,10 @@ check() {
   [[ $deps == *"not a dynamic executable"* ]] || fail "ldd $f: $deps"
   got=$("$f" -v) || fail "$f -v failed with status $?"
   [ "$got" = "$version" ] || fail "$f -v prints '$got', not '$version'"
+  # No folder of this machine inside: the same commit builds the same bytes anywhere.
+  if grep -q -F -e "$root/src/" -e "$out/" "$f"; then
+    fail "$f holds the name of the folder $root"
+  fi
 }
 
 mkdir -p "$out"
@@ -103,7 +126,8 @@ while IFS= read -r line || [ -n "$line" ]; do
     printf '%s\n' "${line//@VERSION@/$version}"
   fi
 done <"$root/scripts/release-README.md" >"$stage/README.md"
-(cd "$out" && tar --sort=name --owner=0 --group=0 --numeric-owner -cf - "$package" |
+(cd "$out" && tar --format=gnu --sort=name --owner=0 --group=0 --numeric-owner \
+                 --mode=u=rwX,go=rX --mtime="@$SOURCE_DATE_EPOCH" -cf - "$package" |
    gzip -9n >"$package.tar.gz")
 rm -rf "$stage"
 
@@ -116,4 +140,7 @@ size() { printf 'release: %-28s %9d bytes\n' "$1" "$(stat -c %s "$out/$1")"; }
 size "$package-x86_64"
 size "$package-i386"
 size "$package.tar.gz"
+(cd "$out" && sha256sum "$package.tar.gz" "$package-x86_64" "$package-i386" >"$package.sha256")
+sed 's/^/release: sha256 /' "$out/$package.sha256"
 say "ready in build/release: static 64-bit and 32-bit x86, stripped, '-v' prints $version"
+say "from commit $commit, files dated $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')"

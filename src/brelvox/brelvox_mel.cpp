@@ -20,8 +20,9 @@ int bmc_ListSysLog(time_t filterTimeStamp)
     printEventLogHeader = 0;
     char filterDate[kMelFilterDateSize] = "";
     if (filterTimeStamp > 0) {
-        struct tm day;
-        if (gmtime_r(&filterTimeStamp, &day)) strftime(filterDate, sizeof filterDate, "%Y-%m-%d", &day);
+        char stamp[32];
+        formatUtc(filterTimeStamp, '-', stamp, sizeof stamp);
+        snprintf(filterDate, sizeof filterDate, "%.10s", stamp);  // the date alone
     }
 
     BYTE resv[kReservationIdSize];

@@ -16,48 +16,26 @@ namespace {
 
 constexpr size_t kTimeTextSize = 32;
 constexpr size_t kSensorNameBufSize = 256;
-constexpr int32_t kPreInitLimit = 0x1FFFFFFF;  // time stamps up to here count from BMC start
+constexpr uint32_t kPreInitLimit = 0x1FFFFFFF;  // time stamps up to here count from BMC start
+constexpr uint32_t kNoTime = 0xFFFFFFFF;        // the BMC has no such time
 
-// "YYYY<sep>MM<sep>DD HH:MM:SS" of seconds since 1970 in UTC, the same in every word size.
-void formatUtc(int64_t seconds, char sep, char* text, size_t size)
+uint32_t word32(const BYTE* p)
 {
-    int64_t days = seconds / 86400;
-    int64_t rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    // civil date from days since 1970-01-01 (proleptic Gregorian)
-    int64_t z = days + 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    int64_t year = yoe + era * 400 + (month <= 2);
-    snprintf(text, size, "%04lld%c%02lld%c%02lld %02lld:%02lld:%02lld", (long long)year, sep,
-             (long long)month, sep, (long long)day, (long long)(rest / 3600),
-             (long long)(rest / 60 % 60), (long long)(rest % 60));
-}
-
-int32_t signed32(const BYTE* p)
-{
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                   uint32_t(p[3]) << 24);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 unsigned word16(const BYTE* p) { return p[0] | (unsigned(p[1]) << 8); }
 
-// An information-block time: "Pre-Init" up to 1FFFFFFFh (negative ones included).
-void printInfoTime(int32_t t, bool notAvailable)
+// An information-block time, an unsigned 32-bit count of seconds: "Pre-Init" up to
+// 1FFFFFFFh (time stamps that count from the BMC's start), else the UTC date, up to 2106.
+// FFFFFFFFh is no time: "Not Available" for the add time, "Pre-Init" for the erase time.
+void printInfoTime(uint32_t t, bool notAvailable)
 {
-    if (notAvailable && t == -1) {
+    if (notAvailable && t == kNoTime) {
         printf("Not Available\n");
         return;
     }
-    if (t <= kPreInitLimit) {
+    if (t <= kPreInitLimit || t == kNoTime) {
         printf("Pre-Init\n");
         return;
     }
@@ -117,9 +95,9 @@ void printSELInfo()
     printf("# of log entries : %u\n", word16(selInfo + 1));
     printf("%-17s: %u bytes\n", "Free Space", word16(selInfo + 3));
     printf("%-17s: ", "Most recent add");
-    printInfoTime(signed32(selInfo + 5), true);
+    printInfoTime(word32(selInfo + 5), true);
     printf("%-17s: ", "Most recent del");
-    printInfoTime(signed32(selInfo + 9), false);
+    printInfoTime(word32(selInfo + 9), false);
 }
 
 void printSELAllocationInfo()
@@ -136,7 +114,7 @@ void printSELs(time_t threshold)
     const bool shortForm = isBeforeK12() != 0;
     for (int i = 0; i < selRecordCount && i < kSelMaxRecords; ++i) {
         const BYTE* rec = selRecords[i];
-        const int64_t stamp = uint32_t(signed32(rec + 3));
+        const int64_t stamp = word32(rec + 3);
         if (stamp < int64_t(threshold)) continue;
         printEventLogHeader = 1;
 

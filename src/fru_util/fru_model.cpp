@@ -2,10 +2,10 @@
 // product and multi-record areas, and the list form printed while parsing.
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "bvcommon.h"
 #include "fru_util.h"
+#include "generic_util.h"
 
 fru_area_internal internal;
 fru_area_chassis chassis;
@@ -20,7 +20,7 @@ namespace {
 constexpr BYTE kFormatVersion = 0x01;
 constexpr BYTE kDefaultChassisType = 0x02;  // Unknown
 constexpr BYTE kEmptyText = 0xC0;           // 8-bit ASCII, length 0
-constexpr time_t kFruEpoch = 820454400;      // 1996-01-01 00:00:00 UTC
+constexpr int64_t kFruEpoch = 820454400;      // 1996-01-01 00:00:00 UTC
 constexpr int kLabelWidth = 31;
 
 // Header byte i, or 0 where the image is too short to hold it.
@@ -297,12 +297,6 @@ void parseFRUData(const BYTE* data, size_t dataSize, BYTE printFRUData)
 
 void getMfgDateTime(char* formatedDateTime, const BYTE* mfgDateTime)
 {
-    long minutes = mfgDateTime[0] + mfgDateTime[1] * 256L + mfgDateTime[2] * 65536L;
-    time_t seconds = static_cast<time_t>(minutes * 60 + kFruEpoch);
-    struct tm t;
-    memset(&t, 0, sizeof t);
-    gmtime_r(&seconds, &t);
-    // 24 bits of minutes reach 2027: every piece has its width.
-    snprintf(formatedDateTime, kMfgDateTextSize, "%4d/%02d/%02d %02d:%02d:%02d", (t.tm_year + 1900) % 10000,
-             (t.tm_mon + 1) % 100, t.tm_mday % 100, t.tm_hour % 100, t.tm_min % 100, t.tm_sec % 100);
+    int64_t minutes = mfgDateTime[0] + mfgDateTime[1] * 256L + mfgDateTime[2] * 65536L;
+    formatUtc(minutes * 60 + kFruEpoch, '/', formatedDateTime, kMfgDateTextSize);
 }

@@ -95,6 +95,39 @@ void printTooEarly()
 
 }  // namespace
 
+void utcFromSeconds(int64_t seconds, UtcTime* out)
+{
+    int64_t days = seconds / 86400;
+    int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    // civil date from days since 1970-01-01 (proleptic Gregorian)
+    int64_t z = days + 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    out->day = int(doy - (153 * mp + 2) / 5 + 1);
+    out->month = int(mp < 10 ? mp + 3 : mp - 9);
+    out->year = yoe + era * 400 + (out->month <= 2);
+    out->hour = int(rest / 3600);
+    out->minute = int(rest / 60 % 60);
+    out->second = int(rest % 60);
+    int64_t weekday = (days + 4) % 7;  // 1970-01-01 was a Thursday
+    out->weekday = int(weekday < 0 ? weekday + 7 : weekday);
+}
+
+void formatUtc(int64_t seconds, char sep, char* text, size_t size)
+{
+    UtcTime t;
+    utcFromSeconds(seconds, &t);
+    snprintf(text, size, "%04lld%c%02d%c%02d %02d:%02d:%02d", (long long)t.year, sep, t.month, sep,
+             t.day, t.hour, t.minute, t.second);
+}
+
 bool dateCalcAt(const char* filter, long value, time_t now, const char* zone, time_t* threshold)
 {
     const int64_t now64 = now;
@@ -152,6 +185,10 @@ bool dateCalcAt(const char* filter, long value, time_t now, const char* zone, ti
     *threshold = static_cast<time_t>(result);
     return true;
 }
+
+// The clock and the filters count in time_t: it has 64 bits in every build (a 32-bit one
+// asks the C library for its 64-bit time interfaces), so that they work past 2038.
+static_assert(sizeof(time_t) == 8, "time_t must have 64 bits: build with _TIME_BITS=64");
 
 bool dateCalc(const char* filter, long value, time_t* threshold)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 
 #include "bvipmi.h"
@@ -20,6 +21,16 @@ char* trim(char* str);
 char* base64_encode(const char* str);  // caller frees with free()
 // A hexadecimal number as typed ("30", "0x30", "F"), from 0 to `max`; -1 otherwise.
 int parseHexByte(const char* text, int max);
+
+// Calendar time in UTC of seconds since 1970, in 64 bits: the same in every word size,
+// past 2038 too. weekday 0 is Sunday.
+struct UtcTime {
+    int64_t year;
+    int month, day, hour, minute, second, weekday;
+};
+void utcFromSeconds(int64_t seconds, UtcTime* out);
+// "YYYY<sep>MM<sep>DD HH:MM:SS" of seconds since 1970 in UTC.
+void formatUtc(int64_t seconds, char sep, char* text, size_t size);
 
 // Threshold of a day/month/year filter. Returns false (message printed) when the
 // date would lie before 1970.

@@ -8,16 +8,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "generic_util.h"
+
 namespace {
 
-// x with the noise of binary arithmetic taken off when it lies that close to a whole
-// number: 4.35 x 1000 is 4350 even when the double for 4.35 lies just below it.
+// The binary noise a computed value may carry: a few units in the last place of its
+// double. Only that much is taken away before a value is cut toward zero; a value that
+// lies further below a digit step is cut below it (the formula's own digits).
+constexpr double kNoiseUlps = 4;
+
+// Every whole number up to 2^53 is a double: thousandths below it are counted exactly.
+constexpr double kExactWholeLimit = 9007199254740992.0;
+
+// x taken to the whole number next to it when it lies within the noise of it: 4.35 x 1000
+// is 4350 even when the double for 4.35 lies just below it.
 double snapToWhole(double x)
 {
     if (!std::isfinite(x)) return x;
     double whole = std::round(x);
-    double scale = std::fabs(x) > 1.0 ? std::fabs(x) : 1.0;
-    return std::fabs(x - whole) <= 1e-9 * scale ? whole : x;
+    double ulp = std::nextafter(std::fabs(x), INFINITY) - std::fabs(x);
+    return std::fabs(x - whole) <= kNoiseUlps * ulp ? whole : x;
 }
 
 // v truncated toward zero as an int; false when it is no number or out of range.
@@ -29,9 +39,31 @@ bool truncateToInt(double v, int* out)
     return true;
 }
 
-// v cut to three decimals toward zero.
-double cutToThousandths(double v) { return std::trunc(snapToWhole(v * 1000.0)) / 1000.0; }
-
+// v cut to three decimals toward zero, as text: the whole part of v x 1000 (noise taken
+// off), then the decimal point before its last three digits. A value cut to zero has no
+// minus sign.
+void cutToThousandthsText(double v, char* text, size_t size)
+{
+    if (!std::isfinite(v)) {
+        snprintf(text, size, "%.3f", v);
+        return;
+    }
+    double x = snapToWhole(v * 1000.0);
+    if (std::fabs(x) < kExactWholeLimit) {
+        long long k = static_cast<long long>(std::trunc(x));
+        unsigned long long a = k < 0 ? 0ULL - static_cast<unsigned long long>(k) : k;
+        snprintf(text, size, "%s%llu.%03llu", k < 0 ? "-" : "", a / 1000, a % 1000);
+        return;
+    }
+    // Beyond, the double holds at most nine binary digits after the point: its exact
+    // decimal digits, cut after the third.
+    char digits[400];
+    snprintf(digits, sizeof digits, "%.12f", v);
+    char* point = strchr(digits, '.');
+    if (point) point[4] = '\0';
+    text[0] = '\0';
+    strAppend(text, size, digits);
+}
 // Copies text into a row text, cut to what the text holds.
 void setText(char* dest, const char* text)
 {
@@ -66,7 +98,9 @@ void wholeLimitText(double t, const char* unitText, char* dest)
 // "%.3f %s" with the value cut to three decimals.
 void decimalText(double v, const char* unitText, char* dest)
 {
-    snprintf(dest, kRowTextSize, "%.3f %s", cutToThousandths(v), unitText);
+    cutToThousandthsText(v, dest, kRowTextSize);
+    strAppend(dest, kRowTextSize, " ");
+    strAppend(dest, kRowTextSize, unitText);
 }
 
 bool isNodeVbat(const PlatformFlags& flags, const char* name)

@@ -46,7 +46,7 @@ std::vector<std::string> splitCells(const std::string& text) {
 }
 
 // What a table's column stands for.
-enum class Column { Args, Bmc, With, Exit, Out, Err };
+enum class Column { Name, Args, Bmc, With, Exit, Out, Err };
 
 struct ColumnName {
     const char* name;
@@ -54,7 +54,7 @@ struct ColumnName {
 };
 
 constexpr ColumnName kColumns[] = {
-    {"args", Column::Args}, {"bmc", Column::Bmc}, {"with", Column::With}, {"exit", Column::Exit},
+    {"name", Column::Name}, {"args", Column::Args}, {"bmc", Column::Bmc}, {"with", Column::With}, {"exit", Column::Exit},
     {"stdout", Column::Out}, {"stderr", Column::Err},
 };
 
@@ -189,7 +189,7 @@ private:
                              std::find(columns_.begin(), columns_.end(), *col) != columns_.end();
                 if (!col || twice) {
                     columns_.clear();
-                    return error("table: takes column names separated by ' | ': args, bmc, exit, stdout, "
+                    return error("table: takes column names separated by ' | ': name, args, bmc, exit, stdout, "
                                  "stderr (each once) and with (any number)");
                 }
                 columns_.push_back(*col);
@@ -245,17 +245,19 @@ private:
         if (rows_.empty() || columns_.empty()) {
             cases_.push_back(std::move(shared));  // runs only to report its errors
         } else {
-            for (const auto& [line, text] : rows_) cases_.push_back(rowCase(shared, line, text));
+            int number = 0;
+            for (const auto& [line, text] : rows_) cases_.push_back(rowCase(shared, ++number, line, text));
         }
         tableLine_ = 0;
         columns_.clear();
         rows_.clear();
     }
 
-    Case rowCase(const Case& shared, int line, const std::string& text) {
+    Case rowCase(const Case& shared, int number, int line, const std::string& text) {
         Case r = shared;
         r.row = text;
         r.rowLine = line;
+        r.rowName = std::to_string(number);
         auto rowError = [&](const std::string& what) {
             r.errors.push_back(path_ + ":" + std::to_string(line) + ": " + what);
         };
@@ -265,24 +267,25 @@ private:
                      std::to_string(columns_.size()) + " columns");
             return r;
         }
-        std::vector<std::string> with, name;
+        std::vector<std::string> with;
         for (size_t i = 0; i < cells.size(); ++i) {
             const std::string& cell = cells[i];
             switch (columns_[i]) {
+            case Column::Name:
+                if (cell.empty()) rowError("the name cell is empty");
+                r.rowName = cell;
+                break;
             case Column::Args:
                 r.args.clear();
                 if (!splitArgs(cell, &r.args)) rowError("unbalanced double quote in the args cell");
-                name.push_back(cell);
                 break;
             case Column::Bmc:
                 if (!isScenarioName(cell)) rowError("the bmc cell takes a scenario name");
                 r.bmc = cell;
-                name.push_back(cell);
                 break;
             case Column::With:  // an empty cell: no directive
                 if (cell.empty()) break;
                 with.push_back(cell);
-                name.push_back(cell);
                 break;
             case Column::Exit: {
                 int n = 0;
@@ -300,8 +303,6 @@ private:
         }
         // The row's directives come first: the first rule that matches answers.
         r.with.insert(r.with.begin(), with.begin(), with.end());
-        for (const std::string& n : name) r.rowName += (r.rowName.empty() ? "" : " ") + n;
-        if (r.rowName.empty()) r.rowName = text;
         return r;
     }
 

@@ -30,7 +30,7 @@ struct Case {
     int line = 0;      // of the "===" line
     std::string name;
     std::string row;      // a table row: its text (after "> ")
-    std::string rowName;  // ... and the words that tell it from the other rows
+    std::string rowName;  // ... and its name: its `name` cell, else its number in the table (from 1)
     int rowLine = 0;      // ... and its line; 0: not a row
     std::vector<std::string> args;
     std::string bmc = "standard";

@@ -106,7 +106,8 @@ private:
                 row += "(checked against the key at line " + std::to_string(at) + ", shared by the rows)\n";
             at = c_.rowLine;
         }
-        ADD_FAILURE_AT(c_.file.c_str(), at) << commandLine(c_) << "\n" << row << what;
+        // The case's whole name: the test's name may be cut.
+        ADD_FAILURE_AT(c_.file.c_str(), at) << "=== " << c_.name << "\n" << commandLine(c_) << "\n" << row << what;
         failed_ = true;
     }
 
@@ -256,6 +257,25 @@ std::string sanitized(const std::string& s, const std::string& ifEmpty = "case")
     return out.empty() ? ifEmpty : out;
 }
 
+// A test's name is its case's name, its words joined by '_' and cut after the last whole
+// word that fits in kNameLength characters; a row adds "/<its name cell or number>". Names
+// depend on nothing but the case file's own words and order, never on lines or cells.
+constexpr size_t kNameLength = 64;
+
+std::string shortName(const std::string& caseName) {
+    std::string name = sanitized(caseName);
+    if (name.size() <= kNameLength) return name;
+    size_t cut = name.rfind('_', kNameLength);
+    return name.substr(0, cut == std::string::npos || cut == 0 ? kNameLength : cut);
+}
+
+// `name`, or the first of name_2, name_3 ... that `taken` does not hold yet; it is then taken.
+std::string unique(std::set<std::string>& taken, const std::string& name) {
+    std::string n = name;
+    for (int i = 2; !taken.insert(n).second; ++i) n = name + "_" + std::to_string(i);
+    return n;
+}
+
 void registerCases() {
     std::vector<fs::path> files;
     std::error_code ec;
@@ -269,15 +289,21 @@ void registerCases() {
         if (!fileErrors.empty())
             testing::RegisterTest(suite.c_str(), "file_format", nullptr, nullptr, file.c_str(), 1,
                                   [fileErrors]() -> testing::Test* { return new FileErrorTest(fileErrors); });
-        std::set<std::string> names;
+        // Every case of the file is named, whichever runs in this build, so that a name
+        // stays the same in both runners.
+        std::set<std::string> caseNames{"file_format"}, rowNames;
+        int caseLine = 0;
+        std::string caseName;
         for (e2e::Case& c : cases) {
+            if (c.line != caseLine) {  // the first row of a table, or a case without one
+                caseLine = c.line;
+                caseName = unique(caseNames, shortName(c.name));
+                rowNames.clear();
+            }
+            std::string name = caseName;
+            if (c.rowLine) name += "/" + unique(rowNames, sanitized(c.rowName, "row"));
             if (!e2e::peerRunsCase(c.peer)) continue;
-            // A table row: <case>/<its args, bmc and with cells>.
             int line = c.rowLine ? c.rowLine : c.line;
-            std::string name = sanitized(c.name);
-            if (c.rowLine) name += "/" + sanitized(c.rowName, "line" + std::to_string(line));
-            if (!names.insert(name).second) name += "_line" + std::to_string(line);
-            names.insert(name);
             testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, c.file.c_str(), line,
                                   [c]() -> testing::Test* { return new CaseTest(c); });
         }

@@ -3,7 +3,9 @@
 // never slept) and the clock. Answers come from the simulated BMC (fakebmc.h).
 //
 // The functions below replace the C library's for the whole program; everything
-// that is not about the fake device passes through to the next definition.
+// that is not about the fake device passes through to the next definition. A 32-bit
+// program built with the 64-bit time interfaces (_TIME_BITS=64) calls the C library's
+// time64 entry points (__time64, __ioctl_time64, ...) instead: those are replaced too.
 
 // Our definitions must carry the plain names of the C library.
 #undef _FORTIFY_SOURCE
@@ -22,6 +24,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -295,6 +298,34 @@ int deviceIoctl(unsigned long request, void* arg) {
 
 bool isDevice(int fd) { return fd >= 0 && fd == dev().fd; }
 
+// select() over a set that holds the fake device: it is readable once a request is out.
+bool selectsDevice(const fd_set* readfds) {
+    const Device& d = dev();
+    return d.fd >= 0 && d.fd < FD_SETSIZE && readfds && FD_ISSET(d.fd, readfds);
+}
+
+int deviceSelect(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds) {
+    Device& d = dev();
+    FD_ZERO(readfds);
+    if (writefds) FD_ZERO(writefds);
+    if (exceptfds) FD_ZERO(exceptfds);
+    if (nfds <= d.fd) {
+        logFault(fmt("select() with nfds %d does not look at the device (descriptor %d)", nfds, d.fd));
+        return 0;
+    }
+    if (!d.pending) {
+        logFault("select() with no request outstanding");
+        return 0;
+    }
+    if (d.pending->answer.kind == Answer::SelectFails) {
+        d.pending.reset();
+        return failWith(EINTR);
+    }
+    d.pending->selected = true;
+    FD_SET(d.fd, readfds);
+    return 1;
+}
+
 // The check for an answer that was never collected runs when the program ends.
 struct ExitCheck {
     ~ExitCheck() {
@@ -392,29 +423,11 @@ int ioctl(int fd, unsigned long request, ...) __THROW {
 }
 
 int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, struct timeval* timeout) {
-    Device& d = dev();
-    if (d.fd < 0 || d.fd >= FD_SETSIZE || !readfds || !FD_ISSET(d.fd, readfds)) {
+    if (!selectsDevice(readfds)) {
         NEXT(select);
         return next_select(nfds, readfds, writefds, exceptfds, timeout);
     }
-    FD_ZERO(readfds);
-    if (writefds) FD_ZERO(writefds);
-    if (exceptfds) FD_ZERO(exceptfds);
-    if (nfds <= d.fd) {
-        logFault(fmt("select() with nfds %d does not look at the device (descriptor %d)", nfds, d.fd));
-        return 0;
-    }
-    if (!d.pending) {
-        logFault("select() with no request outstanding");
-        return 0;
-    }
-    if (d.pending->answer.kind == Answer::SelectFails) {
-        d.pending.reset();
-        return failWith(EINTR);
-    }
-    d.pending->selected = true;
-    FD_SET(d.fd, readfds);
-    return 1;
+    return deviceSelect(nfds, readfds, writefds, exceptfds);
 }
 
 int close(int fd) {
@@ -484,6 +497,87 @@ int gettimeofday(struct timeval* tv, void* tz) __THROW {
     return 0;
 }
 #pragma GCC diagnostic pop
+
+#if defined(__i386__)
+// The 64-bit time entry points of the 32-bit C library. This file is built without
+// _TIME_BITS=64 (our definitions above must keep the plain names), so their structures
+// are spelled out here as that C library lays them out: 64-bit seconds, then 32-bit
+// nanoseconds and 32 bits of padding; in a timeval both members have 64 bits.
+struct Timespec64 {
+    int64_t tv_sec;
+    int32_t tv_nsec;
+    int32_t pad;
+};
+struct Timeval64 {
+    int64_t tv_sec;
+    int64_t tv_usec;
+};
+
+int __ioctl_time64(int fd, unsigned long request, ...) {
+    va_list ap;
+    va_start(ap, request);
+    void* arg = va_arg(ap, void*);
+    va_end(ap);
+    if (isDevice(fd)) return deviceIoctl(request, arg);
+    using Fn = int(int, unsigned long, ...);
+    static auto* next = nextFn<Fn>("__ioctl_time64");
+    return next(fd, request, arg);
+}
+
+int __select64(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, Timeval64* timeout) {
+    if (!selectsDevice(readfds)) {
+        using Fn = int(int, fd_set*, fd_set*, fd_set*, Timeval64*);
+        static auto* next = nextFn<Fn>("__select64");
+        return next(nfds, readfds, writefds, exceptfds, timeout);
+    }
+    return deviceSelect(nfds, readfds, writefds, exceptfds);
+}
+
+int __nanosleep64(const Timespec64* req, Timespec64* rem) {
+    if (!req) return failWith(EFAULT);
+    recordSleep(req->tv_sec * 1000000000LL + req->tv_nsec);
+    if (rem) *rem = Timespec64{0, 0, 0};
+    return 0;
+}
+
+int __clock_nanosleep_time64(clockid_t clock, int flags, const Timespec64* req, Timespec64* rem) {
+    if (!req) return EFAULT;
+    long long ns = req->tv_sec * 1000000000LL + req->tv_nsec;
+    if (flags & TIMER_ABSTIME) ns = clock == CLOCK_REALTIME ? ns - nowNs() : 0;
+    recordSleep(ns);
+    if (rem && !(flags & TIMER_ABSTIME)) *rem = Timespec64{0, 0, 0};
+    return 0;
+}
+
+int64_t __time64(int64_t* t) {
+    int64_t now = nowNs() / 1000000000LL;
+    if (t) *t = now;
+    return now;
+}
+
+int __clock_gettime64(clockid_t clock, Timespec64* tp) {
+    if (clock != CLOCK_REALTIME && clock != CLOCK_REALTIME_COARSE) {
+        using Fn = int(clockid_t, Timespec64*);
+        static auto* next = nextFn<Fn>("__clock_gettime64");
+        return next(clock, tp);
+    }
+    long long ns = nowNs();
+    tp->tv_sec = ns / 1000000000LL;
+    tp->tv_nsec = static_cast<int32_t>(ns % 1000000000LL);
+    tp->pad = 0;
+    return 0;
+}
+
+int __gettimeofday64(Timeval64* tv, void* tz) {
+    long long ns = nowNs();
+    if (tv) {
+        tv->tv_sec = ns / 1000000000LL;
+        tv->tv_usec = ns % 1000000000LL / 1000;
+    }
+    if (tz) std::memset(tz, 0, sizeof(struct timezone));
+    return 0;
+}
+#endif
 
 }  // extern "C"
 #pragma GCC visibility pop

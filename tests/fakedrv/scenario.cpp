@@ -181,7 +181,7 @@ struct Parser {
             if (n != 2 || !number(t[1], 0, 99999999, &v)) return fault("uid takes a number");
             if (firstTime(d)) sc.uid = static_cast<unsigned>(v);
         } else if (d == "now") {
-            time_t v;
+            int64_t v;
             if (n != 3 || !parseUtc(t[1] + " " + t[2], &v))
                 return fault("now takes YYYY-MM-DD HH:MM:SS");
             if (firstTime(d)) sc.now = v;
@@ -268,6 +268,13 @@ struct Parser {
                 if (record.size() != 16) return fault(t[1] + ": an entry has 16 bytes");
                 sc.sel.push_back(record);
             }
+        } else if (d == "pmbus") {
+            // pmbus <path>: a file of PMBus devices (sim_pmbus.cpp), relative to the
+            // scenario folder
+            if (n != 2) return fault("pmbus takes a file name");
+            std::string path = t[1][0] == '/' ? t[1] : dir + "/" + t[1];
+            if (!std::ifstream(path)) return fault("cannot read " + t[1]);
+            sc.pmbusFiles.push_back(path);
         } else if (d == "sdr-sensor") {
             // sdr-sensor full|compact <number> <sensor type> <reading type> <name...>
             uint8_t number, type, reading;
@@ -295,6 +302,12 @@ struct Parser {
         } else if (d == "fru-save") {
             if (n != 2 || t[1].find('/') != std::string::npos) return fault("fru-save takes a file name");
             if (firstTime(d)) sc.fruSave = t[1];
+        } else if (d == "agent") {
+            if (n < 2) return fault("agent takes a setting (see sim_zev.cpp)");
+            sc.agent.push_back({file + ":" + std::to_string(line), t});
+        } else if (d == "nvme-agent") {
+            if (n < 2) return fault("nvme-agent takes a setting (see sim_nvme_agent.cpp)");
+            sc.nvmeAgent.push_back({file + ":" + std::to_string(line), t});
         } else {
             fault("unknown directive '" + d + "'");
         }
@@ -328,7 +341,7 @@ std::string dirOf(const std::string& path) {
 
 }  // namespace
 
-bool parseUtc(const std::string& text, time_t* out) {
+bool parseUtc(const std::string& text, int64_t* out) {
     int y, mo, d, h, mi, s;
     char tail;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
@@ -342,7 +355,7 @@ bool parseUtc(const std::string& text, time_t* out) {
     int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     long long days = static_cast<long long>(era) * 146097 + doe - 719468;
-    *out = static_cast<time_t>(days * 86400 + h * 3600 + mi * 60 + s);
+    *out = days * 86400 + h * 3600 + mi * 60 + s;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // LAN parameter values, read from the file named by FAKEBMC_SCENARIO.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -34,13 +35,20 @@ struct BmcFile {
     std::string path;
 };
 
+// A directive that a feature module of the standard BMC reads itself: its words (the
+// directive's name first) and where it stands, for the module's fault lines.
+struct ModuleLine {
+    std::string where;  // "file:line"
+    std::vector<std::string> words;
+};
+
 enum SetupFails { kSetupOk = 0, kEventsFails = 1, kAddressFails = 2 };
 
 struct Scenario {
     std::string node = "/dev/ipmi0";  // empty: no node exists
     int setupFails = kSetupOk;
     unsigned uid = 0;
-    time_t now = 0;
+    int64_t now = 0;  // seconds since 1970, UTC: the same in both word sizes and past 2038
     int channels = 1;     // LAN channels that answer (1 to 3)
     std::string backend;  // "host:port" of an external BMC, empty if none
     std::vector<Rule> rules;
@@ -49,6 +57,9 @@ struct Scenario {
     std::vector<std::string> features;  // optional functions the BMC has (`feature <name>`)
     std::vector<Bytes> sel;  // SEL entries (16 bytes each, record ID first), in order
     std::vector<Bytes> sdr;  // SDR records as stored (record ID first), in order
+    // Files of PMBus devices behind Master Write-Read and the OEM PMBus request
+    // (sim_pmbus.cpp reads them), full paths, in order.
+    std::vector<std::string> pmbusFiles;
     // FRU device 0 (sim_fru.cpp): the image file (empty: the standard one, "none": no
     // device), the inventory size in the
     // device's units (-1: the image's), word access, where each write saves the device.
@@ -56,6 +67,12 @@ struct Scenario {
     long fruSize = -1;
     bool fruWords = false;
     std::string fruSave;
+    // The host agent behind the System Info Parameters (sim_zev.cpp): the `agent` lines in
+    // order, a case's own first.
+    std::vector<ModuleLine> agent;
+    // The host's NVMe devices as the agent reports them (sim_nvme_agent.cpp): the
+    // `nvme-agent` lines in order, a case's own first.
+    std::vector<ModuleLine> nvmeAgent;
 };
 
 // Whether the scenario gives the BMC the optional function `name` (a feature module's).
@@ -66,6 +83,6 @@ bool scenarioHas(const std::string& name);
 Scenario& scenario();
 
 // Seconds since 1970 of "YYYY-MM-DD HH:MM:SS" read as UTC; false when malformed.
-bool parseUtc(const std::string& text, time_t* out);
+bool parseUtc(const std::string& text, int64_t* out);
 
 }  // namespace fakebmc

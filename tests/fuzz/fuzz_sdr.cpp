@@ -5,8 +5,10 @@
 // Input: byte 0 platform flags (bits 0 ATEN, 1 node, 2 OpenBMC); bytes 1-6 the reading
 // answer (completion code, data length 2 to 4, four data bytes); bytes 7-13 the threshold
 // answer (mask and six raw values); the rest the record (at most a store slot).
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "sdr_convert.h"
@@ -29,6 +31,20 @@ void printText(const char* sensor, const TextRowTexts& row)
 {
     snprintf(line, sizeof line, "%6s | %-24s | %93s |\n", row.status, sensor,
              row.text[0] ? row.text : "N/A");
+}
+
+// A decimal reading is the value cut toward zero at the third decimal: never further from
+// zero than the value (beyond its binary noise), less than a thousandth nearer, and a
+// value cut to zero has no minus sign.
+void checkCut(double v, const char* reading)
+{
+    if (v == 0.0 || !std::isfinite(v) || std::fabs(v) > 1e12) return;
+    if (strncmp(reading, "-0.000 ", 7) == 0) abort();
+    double shown = strtod(reading, nullptr);
+    double noise = std::fabs(v) * 1e-15;
+    if (std::fabs(shown) > std::fabs(v) + noise) abort();
+    if (std::fabs(v) - std::fabs(shown) >= 0.001 + noise) abort();
+    if (shown != 0.0 && (shown < 0) != (v < 0)) abort();
 }
 
 }  // namespace
@@ -115,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         all.available = true;
         wholeNumberRow(unit, unitText, name, all, flags, &thresholdRow);
         decimalRow(unitText, name, all, flags, &thresholdRow);
+        checkCut(all.value, thresholdRow.reading);
     }
     return 0;
 }

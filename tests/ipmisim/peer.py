@@ -46,3 +46,12 @@ class Simulator:
         return subprocess.run(["ipmitool", "-I", "lanplus", "-C", "3", "-H", "127.0.0.1",
                                "-p", str(self.lan_port), "-U", "admin", "-P", "bvsim-test", *words],
                               capture_output=True, text=True, timeout=120)
+
+    def freeipmi(self, tool, *words):
+        """The finished run of a FreeIPMI tool over the LAN channel (IPMI 2.0, cipher suite 3, the
+        test user). ipmi_sim answers the RMCP+ Open Session with a privilege FreeIPMI does not
+        expect: the workaround "opensesspriv" takes it."""
+        return subprocess.run([tool, "-h", f"127.0.0.1:{self.lan_port}", "-u", "admin",
+                               "-p", "bvsim-test", "--driver-type=LAN_2_0", "-I", "3", "-l", "ADMIN",
+                               "-W", "opensesspriv", *words], capture_output=True, text=True,
+                              timeout=120)

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The SEL as brelvox and ipmitool read it from the same ipmi_sim.
 
-sel_crosscheck.py BUILD_DIR SRC_DIR
+sel_crosscheck.py BUILD_DIR SRC_DIR [KIND]
 
-Starts the BMC kind "events" (tests/ipmisim/kinds/events), runs `brelvox -sel raw`,
+Starts the BMC kind KIND (default "events": tests/ipmisim/kinds/events), runs `brelvox -sel raw`,
 `-sel list` and `-sel info` through the fake driver against its system interface, and
 `ipmitool sel list` and `sel info` over its LAN channel, then checks that both see the
 same entries: their number, record IDs, time stamps, sensor numbers, sensor types and
@@ -16,6 +16,7 @@ import time
 import peer
 
 BUILD, SRC = sys.argv[1], sys.argv[2]
+KIND = sys.argv[3] if len(sys.argv) > 3 else "events"
 
 # ipmitool's names for the standard sensor types where they differ from the tool's own.
 IPMITOOL_NAMES = {
@@ -35,7 +36,7 @@ def check(ok, what):
 
 def main():
     try:
-        sim = peer.Simulator(BUILD, SRC, "events", "bv-selcheck-")
+        sim = peer.Simulator(BUILD, SRC, KIND, "bv-selcheck-")
     except peer.StartFailed as e:
         print(e)
         return 1

@@ -101,5 +101,7 @@ build_base
 release
 mkdir -p "$out/probe64" "$out/probe32"
 build_probe "$out/probe64" ""
-build_probe "$out/probe32" "-m32"
+# The 32-bit probe as CMakeLists.txt builds every 32-bit target: SSE2 doubles, 64-bit time
+# (it then asks the driver through the C library's 64-bit-time ioctl, as the program does).
+build_probe "$out/probe32" "-m32 -msse2 -mfpmath=sse -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64"
 log "ready in $out"

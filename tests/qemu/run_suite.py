@@ -37,11 +37,12 @@ SHOW = False
 FAULT_LINES = []  # one line per fault case: its status, time and requests
 # The case files; each names its BMC kind ("plain" is sim/ here, any other a kind of
 # tests/ipmisim) and its builds.
-CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt",
+CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt", "cases-zev.txt", "cases-kr.txt", "cases-nvme.txt", "cases-nm.txt", "cases-power.txt",
               "cases-faults-stop.txt", "cases-faults-slow.txt", "cases-faults-restart.txt",
               "cases-faults-back-r.txt", "cases-faults-back-fd.txt", "cases-faults-gone-r.txt",
               "cases-faults-gone-fd.txt"]
 BUILD = None
+CASE_FILES.append("cases-y2038.txt")  # the guest's clock in 2039
 # ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
 # started them is gone).
 ORPHAN_GUARD = ["setpriv", "--pdeathsig", "TERM"]
@@ -104,6 +105,7 @@ class CaseFile:
         self.bmc = None
         self.builds = ["64", "32"]
         self.probe = False
+        self.clock = None  # the guest's clock at boot (QEMU -rtc base=), None: the host's
         self.faults = False    # fault steps around every case (faults.py)
         self.cases = []
 
@@ -135,7 +137,8 @@ def expand_table(case):
 
 
 def parse_cases(path):
-    """A CaseFile. Before the first case: bmc: <kind>, builds: 64 32, probe: yes|no."""
+    """A CaseFile. Before the first case: bmc: <kind>, builds: 64 32, probe: yes|no,
+    clock: YYYY-MM-DDTHH:MM:SS (UTC)."""
     cf = CaseFile(path)
     cases = cf.cases
     cur = None
@@ -179,8 +182,11 @@ def parse_cases(path):
                     cf.probe = words == ["yes"]
                 elif key == "faults" and words in (["yes"], ["no"]):
                     cf.faults = words == ["yes"]
+                elif key == "clock" and len(words) == 1 and re.fullmatch(
+                        r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", words[0]):
+                    cf.clock = words[0]
                 else:
-                    raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:, faults:")
+                    raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:, clock:, faults:")
                 continue
             if not sep and line.strip() not in ("same-bytes", "same-users"):
                 raise SuiteError(f"{where}: not a 'key: value' line: {line!r}")
@@ -424,7 +430,7 @@ def guest_initrd(prep, label, program, cases, probe, path, synced=False, extra=(
         f.write(gzip.compress(cpio_newc(entries), mtime=0))
 
 
-def boot(prep, sim_port, initrd, rundir, control_port=None, limit=BOOT_TIMEOUT):
+def boot(prep, sim_port, initrd, rundir, control_port=None, limit=BOOT_TIMEOUT, clock=None):
     results = os.path.join(rundir, "results.txt")
     console = os.path.join(rundir, "console.log")
     for p in (results, console):
@@ -443,6 +449,9 @@ def boot(prep, sim_port, initrd, rundir, control_port=None, limit=BOOT_TIMEOUT):
     ]
     if control_port:
         cmd[cmd.index("-chardev"):cmd.index("-chardev")] = ["-serial", f"tcp:127.0.0.1:{control_port}"]
+    if clock:
+        # The guest's real-time clock, which its kernel takes as the system time at boot.
+        cmd += ["-rtc", f"base={clock}"]
     start = time.time()
     r = subprocess.run(cmd, stdin=subprocess.DEVNULL, capture_output=True, text=True)
     took = time.time() - start
@@ -677,7 +686,7 @@ def run_guest(prep, label, program, probe, cf, rundir):
             control = faults.Controller(before, after)
         # A fault file may take what its cases' bounds add up to.
         limit = BOOT_TIMEOUT + sum(c.within or 0 for c in cases)
-        text, took = boot(prep, port, initrd, rundir, control.port if control else None, limit)
+        text, took = boot(prep, port, initrd, rundir, control.port if control else None, limit, cf.clock)
         results, probe_text, count = parse_results(text, os.path.join(rundir, "console.log"))
         failures = []
         if count != len(cases):

@@ -200,3 +200,30 @@ TEST(DateCalc, RefusesDatesBefore1970)
         EXPECT_EQ(err, r.ok ? "" : "Date must be no earlier than 1/1/1970.\n") << r.filter << r.value;
     }
 }
+
+// The calendar of the time stamps: 64 bits in every word size, so the years past 2038 and
+// the last unsigned 32-bit second come out the same on the 32-bit build.
+TEST(UtcCalendar, DatesWeekdaysAndText)
+{
+    struct Row {
+        int64_t seconds;
+        const char* text;
+        int weekday;
+    } rows[] = {
+        {0, "1970-01-01 00:00:00", 4},
+        {951782400, "2000-02-29 00:00:00", 2},
+        {2147483647, "2038-01-19 03:14:07", 2},
+        {2147483648LL, "2038-01-19 03:14:08", 2},
+        {2208988800LL, "2040-01-01 00:00:00", 0},
+        {4294967295LL, "2106-02-07 06:28:15", 0},
+        {-1, "1969-12-31 23:59:59", 3},
+    };
+    for (const Row& r : rows) {
+        char text[32];
+        formatUtc(r.seconds, '-', text, sizeof text);
+        EXPECT_STREQ(text, r.text) << r.seconds;
+        UtcTime t;
+        utcFromSeconds(r.seconds, &t);
+        EXPECT_EQ(t.weekday, r.weekday) << r.seconds;
+    }
+}
