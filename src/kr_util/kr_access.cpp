@@ -139,10 +139,12 @@ void readNumber(BYTE reg, BYTE* out, size_t width)
     if (readRegister(registerSlave(), reg, buf, width) == 0) memcpy(out, buf, width);
 }
 
-void readChassisText(BYTE reg, size_t width, BYTE* out)
+BYTE readChassisText(BYTE reg, size_t width, BYTE* out)
 {
     BYTE buf[kKrTextWidth];
-    if (readRegister(registerSlave(), reg, buf, width) == 0) decodeChassisText(buf, width, out);
+    BYTE cc = readRegister(registerSlave(), reg, buf, width);
+    if (cc == 0) decodeChassisText(buf, width, out);
+    return cc;
 }
 
 // Node field `offset` of node n, `width` bytes, into a zero-filled buffer.
@@ -153,10 +155,12 @@ BYTE readNodeField(bool nimbrel, int n, BYTE offset, BYTE* buf, size_t width)
     return sendNodeCommand(nimbrel, n, BYTE(width), &reg, 1, buf, width);
 }
 
-void nodeText(bool nimbrel, int n, BYTE offset, BYTE* out)
+BYTE nodeText(bool nimbrel, int n, BYTE offset, BYTE* out)
 {
     BYTE buf[kKrTextWidth];
-    if (readNodeField(nimbrel, n, offset, buf, sizeof buf) == 0) decodeNodeText(buf, out);
+    BYTE cc = readNodeField(nimbrel, n, offset, buf, sizeof buf);
+    if (cc == 0) decodeNodeText(buf, out);
+    return cc;
 }
 
 void nodeNumber(bool nimbrel, int n, BYTE offset, BYTE* out, size_t width)
@@ -320,26 +324,26 @@ void getMCUVersion(BYTE* out) { readNumber(kRegMCUVersion, out, 2); }
 void getBPNRevision(BYTE* out) { readNumber(kRegBPNRevision, out, 2); }
 void getChassisLocation(BYTE* out) { readNumber(kRegChassisLocation, out, 5); }
 
-void getUserDefineSystemName(BYTE* out) { readChassisText(kRegSystemName, kKrSystemNameWidth, out); }
-void getSystemPN(BYTE* out) { readChassisText(kRegSystemPN, kKrTextWidth, out); }
-void getSystemSN(BYTE* out) { readChassisText(kRegSystemSN, kKrTextWidth, out); }
-void getChassisPN(BYTE* out) { readChassisText(kRegChassisPN, kKrTextWidth, out); }
-void getChassisSN(BYTE* out) { readChassisText(kRegChassisSN, kKrTextWidth, out); }
-void getBackplanePN(BYTE* out) { readChassisText(kRegBackplanePN, kKrTextWidth, out); }
-void getBackplaneSN(BYTE* out) { readChassisText(kRegBackplaneSN, kKrTextWidth, out); }
+BYTE getUserDefineSystemName(BYTE* out) { return readChassisText(kRegSystemName, kKrSystemNameWidth, out); }
+BYTE getSystemPN(BYTE* out) { return readChassisText(kRegSystemPN, kKrTextWidth, out); }
+BYTE getSystemSN(BYTE* out) { return readChassisText(kRegSystemSN, kKrTextWidth, out); }
+BYTE getChassisPN(BYTE* out) { return readChassisText(kRegChassisPN, kKrTextWidth, out); }
+BYTE getChassisSN(BYTE* out) { return readChassisText(kRegChassisSN, kKrTextWidth, out); }
+BYTE getBackplanePN(BYTE* out) { return readChassisText(kRegBackplanePN, kKrTextWidth, out); }
+BYTE getBackplaneSN(BYTE* out) { return readChassisText(kRegBackplaneSN, kKrTextWidth, out); }
 
 // ---- node readers ----
 
-void getNodePN(int n, BYTE* out) { nodeText(false, n, kNodePN, out); }
-void getNodeSN(int n, BYTE* out) { nodeText(false, n, kNodeSN, out); }
+BYTE getNodePN(int n, BYTE* out) { return nodeText(false, n, kNodePN, out); }
+BYTE getNodeSN(int n, BYTE* out) { return nodeText(false, n, kNodeSN, out); }
 void getNodeIP(int n, BYTE* out) { nodeNumber(false, n, kNodeIP, out, 4); }
 void getNodePower(int n, BYTE* out) { nodeNumber(false, n, kNodePower, out, 2); }
 void getNodeCurrent(int n, BYTE* out) { nodeNumber(false, n, kNodeCurrent, out, 2); }
 BYTE getNodeCPU1Temp(int n) { return nodeByte(false, n, kNodeCPU1); }
 BYTE getNodeCPU2Temp(int n) { return nodeByte(false, n, kNodeCPU2); }
 BYTE getNodeSystemTemp(int n) { return nodeByte(false, n, kNodeSystem); }
-void getNimbrelNodePN(int n, BYTE* out) { nodeText(true, n, kNodePN, out); }
-void getNimbrelNodeSN(int n, BYTE* out) { nodeText(true, n, kNodeSN, out); }
+BYTE getNimbrelNodePN(int n, BYTE* out) { return nodeText(true, n, kNodePN, out); }
+BYTE getNimbrelNodeSN(int n, BYTE* out) { return nodeText(true, n, kNodeSN, out); }
 void getNimbrelNodeIP(int n, BYTE* out) { nodeNumber(true, n, kNodeIP, out, 4); }
 void getNimbrelNodePower(int n, BYTE* out) { nodeNumber(true, n, kNodePower, out, 2); }
 void getNimbrelNodeCurrent(int n, BYTE* out) { nodeNumber(true, n, kNodeCurrent, out, 2); }

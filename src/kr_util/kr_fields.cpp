@@ -13,7 +13,7 @@ struct FieldRow {
     const char* word;
     const char* name;
     size_t width;
-    void (*read)(BYTE* out);
+    BYTE (*read)(BYTE* out);
     BYTE (*write)(const char* value);
 };
 
@@ -86,12 +86,18 @@ BOOL getKRField(int field)
 {
     if (!isSupportKorvaneCommand()) return 0;
     BYTE buf[kKrTextWidth + 1] = {};
+    BYTE cc = 0;
     if (isNodeField(field)) {
         int n = thisNodeIndex(configOrExit());
-        if (field == kKRNodePN) isNimbrel ? getNimbrelNodePN(n, buf) : getNodePN(n, buf);
-        else isNimbrel ? getNimbrelNodeSN(n, buf) : getNodeSN(n, buf);
+        if (field == kKRNodePN) cc = isNimbrel ? getNimbrelNodePN(n, buf) : getNodePN(n, buf);
+        else cc = isNimbrel ? getNimbrelNodeSN(n, buf) : getNodeSN(n, buf);
     } else {
-        kFields[field].read(buf);
+        cc = kFields[field].read(buf);
+    }
+    // A read that failed is no empty field: a script must not take the blank for the value.
+    if (cc != 0) {
+        printGetErrorMessage(kFields[field].name, cc);
+        exit(kExitBmcFailed);
     }
     printf("%s\n", reinterpret_cast<const char*>(buf));
     return 1;

@@ -45,26 +45,28 @@ void getNimbrelNodePSOn(BYTE* buf, size_t size);
 void getMCUVersion(BYTE* out);       // 2 bytes
 void getBPNRevision(BYTE* out);      // 2 bytes
 void getChassisLocation(BYTE* out);  // 5 bytes
-// Chassis texts: out holds width + 1 bytes; unchanged when the read fails.
-void getUserDefineSystemName(BYTE* out);
-void getSystemPN(BYTE* out);
-void getSystemSN(BYTE* out);
-void getChassisPN(BYTE* out);
-void getChassisSN(BYTE* out);
-void getBackplanePN(BYTE* out);
-void getBackplaneSN(BYTE* out);
+// Chassis texts: out holds width + 1 bytes; unchanged when the read fails. Each returns
+// the read's completion code.
+BYTE getUserDefineSystemName(BYTE* out);
+BYTE getSystemPN(BYTE* out);
+BYTE getSystemSN(BYTE* out);
+BYTE getChassisPN(BYTE* out);
+BYTE getChassisSN(BYTE* out);
+BYTE getBackplanePN(BYTE* out);
+BYTE getBackplaneSN(BYTE* out);
 
-// Node readers of node index n; texts fill 24 bytes (not terminated).
-void getNodePN(int n, BYTE* out);
-void getNodeSN(int n, BYTE* out);
+// Node readers of node index n; texts fill 24 bytes (not terminated); the text readers
+// return the read's completion code.
+BYTE getNodePN(int n, BYTE* out);
+BYTE getNodeSN(int n, BYTE* out);
 void getNodeIP(int n, BYTE* out);       // 4 bytes
 void getNodePower(int n, BYTE* out);    // 2 bytes
 void getNodeCurrent(int n, BYTE* out);  // 2 bytes
 BYTE getNodeCPU1Temp(int n);
 BYTE getNodeCPU2Temp(int n);
 BYTE getNodeSystemTemp(int n);
-void getNimbrelNodePN(int n, BYTE* out);
-void getNimbrelNodeSN(int n, BYTE* out);
+BYTE getNimbrelNodePN(int n, BYTE* out);
+BYTE getNimbrelNodeSN(int n, BYTE* out);
 void getNimbrelNodeIP(int n, BYTE* out);
 void getNimbrelNodePower(int n, BYTE* out);
 void getNimbrelNodeCurrent(int n, BYTE* out);
@@ -121,8 +123,9 @@ size_t krFieldWidth(int field);
 // The name of the field in failure lines.
 const char* krFieldName(int field);
 
-// 0: no controller. Else prints the field and returns 1. May end the process (11) when
-// this node's ID cannot be read or lies outside the chassis configuration.
+// 0: no controller. Else prints the field and returns 1. Ends the process (11) when the
+// field's read fails, or when this node's ID cannot be read or lies outside the chassis
+// configuration.
 BOOL getKRField(int field);
 // 0: no controller. Else writes the field, prints "Done" and returns 1. Ends the process
 // on a refused write (11), a node field of configuration 33 or 65 (13), or an unusable
