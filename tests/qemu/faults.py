@@ -6,10 +6,13 @@ carries the VM codec's frames (a message ends in A0h, a control command in A1h, 
 escapes the next byte, which has bit 4 set). A WireProxy sits on that socket and plays the
 faults:
 
-  stop          every request frame from the guest is swallowed: the BMC hangs and
+  stop [after N requests]
+                every request frame from the guest is swallowed: the BMC hangs and
                 answers nothing (control commands still pass, as a hung BMC's socket stays
                 open); the simulator never sees the requests, so nothing stale comes later.
-                QEMU answers each request with C3h after its 4-second time-out.
+                QEMU answers each request with C3h after its 4-second time-out. With "after
+                N requests" the first N requests of the case are answered: the BMC hangs in
+                the middle of a command, once it has found what it talks to.
   restart S [after D]
                 from D seconds into the case (default 0), for S seconds, the BMC is away:
                 every request gets at once what QEMU answers while its BMC socket is
@@ -41,14 +44,16 @@ KINDS = {"stop": False, "restart": True, "slow": True}
 
 
 def parse_fault(words, where):
-    """(kind, seconds, after) from the words of a fault: line: stop, restart S [after D],
-    slow S."""
+    """(kind, seconds, after) from the words of a fault: line: stop [after N requests],
+    restart S [after D], slow S. For stop, after is the number of requests answered first."""
     if not words or words[0] not in KINDS:
-        raise ValueError(f"{where}: fault: stop | restart <seconds> [after <seconds>] | slow <seconds>")
+        raise ValueError(f"{where}: fault: stop [after <n> requests] | restart <seconds> [after <seconds>] | slow <seconds>")
     kind = words[0]
     if not KINDS[kind]:
+        if len(words) == 4 and words[1] == "after" and words[2].isdigit() and words[3] == "requests":
+            return kind, 0.0, float(words[2])
         if len(words) != 1:
-            raise ValueError(f"{where}: fault: {kind} takes no number")
+            raise ValueError(f"{where}: fault: {kind} [after <n> requests]")
         return kind, 0.0, 0.0
     if kind == "restart" and len(words) == 4 and words[2] == "after":
         return kind, float(words[1]), float(words[3])
@@ -116,6 +121,7 @@ class WireProxy:
         self.mode = None          # None, "count", "stop", "armed" (restart to come), "restart", "slow"
         self.delay = 0.0
         self.requests = 0         # request frames from the guest since the fault began
+        self.answered = 0         # of them, the first ones that pass before a stop
         self.swallowed = 0        # of them, those that got no answer
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -128,10 +134,12 @@ class WireProxy:
         threading.Thread(target=self._accept, daemon=True).start()
 
     def begin(self, kind, seconds=0.0, after=0.0):
-        """Starts a fault (or "count": none, the requests counted)."""
+        """Starts a fault (or "count": none, the requests counted). For stop, after is the
+        number of requests that pass first; for restart, the seconds before it."""
         with self.lock:
             self.mode = "armed" if kind == "restart" and after else kind
             self.delay = seconds
+            self.answered = int(after) if kind == "stop" else 0
             self.requests = 0
             self.swallowed = 0
         if kind == "restart":
@@ -196,7 +204,7 @@ class WireProxy:
             mode, delay = self.mode, self.delay
             if from_guest and frame[-1] == MSG_END:
                 self.requests += 1
-                if mode == "stop":
+                if mode == "stop" and self.requests > self.answered:
                     self.swallowed += 1
                     return
                 if mode == "restart":

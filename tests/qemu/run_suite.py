@@ -39,8 +39,9 @@ FAULT_LINES = []  # one line per fault case: its status, time and requests
 # tests/ipmisim) and its builds.
 CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt", "cases-zev.txt", "cases-kr.txt", "cases-nvme.txt", "cases-nm.txt", "cases-power.txt",
               "cases-faults-stop.txt", "cases-faults-slow.txt", "cases-faults-restart.txt",
+              "cases-faults-slow-b.txt",
               "cases-faults-back-r.txt", "cases-faults-back-fd.txt", "cases-faults-gone-r.txt",
-              "cases-faults-gone-fd.txt"]
+              "cases-faults-gone-fd.txt", "cases-faults-kr.txt"]
 BUILD = None
 CASE_FILES.append("cases-y2038.txt")  # the guest's clock in 2039
 # ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
@@ -713,7 +714,8 @@ def run_guest(prep, label, program, probe, cf, rundir):
                 what.append(f"took {step['seconds']:.1f} s, more than the {case.within:g} s it may")
             if case.fault:
                 kind, seconds, later = case.fault
-                fault = kind + (f" {seconds:g} s" if seconds else "") + (f" after {later:g} s" if later else "")
+                fault = kind + (f" {seconds:g} s" if seconds else "") + (
+                    f" after {later:g} requests" if later and kind == "stop" else f" after {later:g} s" if later else "")
                 FAULT_LINES.append(f"qemu suite: [{label}] {case.name}: fault {fault}: exit {status},"
                                    f" {step.get('seconds', 0):.1f} s, {step.get('requests', 0)} requests"
                                    + (f" ({step['swallowed']} unanswered)" if kind == "stop" else ""))
