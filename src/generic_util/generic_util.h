@@ -31,6 +31,8 @@ struct UtcTime {
 void utcFromSeconds(int64_t seconds, UtcTime* out);
 // "YYYY<sep>MM<sep>DD HH:MM:SS" of seconds since 1970 in UTC.
 void formatUtc(int64_t seconds, char sep, char* text, size_t size);
+// The calendar form of asctime, in UTC, without its line end: "Thu Jan  1 00:00:00 1970".
+void formatUtcCalendar(int64_t seconds, char* text, size_t size);
 
 // Threshold of a day/month/year filter. Returns false (message printed) when the
 // date would lie before 1970.
