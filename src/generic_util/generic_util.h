@@ -73,6 +73,13 @@ BOOL isBeforeK12();
 BYTE getSystemLockdownMode(BYTE* mode);
 BYTE getAddressProtocol(BYTE* protocol);
 
+// ---- private buses ----
+// Master Write-Read: [bus, slave, read count, the dataLength bytes to write]; at most
+// respBufSize bytes of the answer are kept (*respLength: the whole answer's length). Write
+// bytes that do not fit a request give kCcDriverFailure without a request.
+BYTE masterWriteRead(BYTE bus, BYTE slave, BYTE readCount, const BYTE* dataToWrite,
+                     int dataLength, BYTE* respBuf, size_t respBufSize, DWORD* respLength);
+
 // ---- address text converters (0 accepted, 1 refused) ----
 constexpr size_t kIpTextSize = 16;
 constexpr size_t kMacTextSize = 18;
