@@ -21,8 +21,8 @@ constexpr BYTE kCmdHostCPUData = 0xEA;
 constexpr BYTE kCmdOemPowerTemp = 0xE2;
 constexpr BYTE kModeUpdate = 0x01;
 constexpr BYTE kModeDefaults = 0x02;
-constexpr size_t kStateAt = 4;
-constexpr DWORD kHostCPUDataWhole = 24;  // through the second processor discovery data  // the first byte after the manufacturer ID
+constexpr size_t kStateAt = 4;  // the first byte after the manufacturer ID
+constexpr DWORD kHostCPUDataWhole = 24;  // through the second processor discovery data
 
 // One request to the ME into buf (reply from byte 1 on). The answer, counted as the bridge
 // counts it, must fit buf and hold the `need` bytes the caller reads.
