@@ -118,8 +118,6 @@ enum KRField {
 int krFieldOfWord(const char* word);
 // The widest value the field takes (20 or 24).
 size_t krFieldWidth(int field);
-// The name of the field in failure lines.
-const char* krFieldName(int field);
 
 // 0: no controller. Else prints the field and returns 1. May end the process (11) when
 // this node's ID cannot be read or lies outside the chassis configuration.
