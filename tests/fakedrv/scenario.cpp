@@ -282,6 +282,13 @@ struct Parser {
                 if (record.size() != 16) return fault(t[1] + ": an entry has 16 bytes");
                 sc.sel.push_back(record);
             }
+        } else if (d == "pmbus") {
+            // pmbus <path>: a file of PMBus devices (sim_pmbus.cpp), relative to the
+            // scenario folder
+            if (n != 2) return fault("pmbus takes a file name");
+            std::string path = t[1][0] == '/' ? t[1] : dir + "/" + t[1];
+            if (!std::ifstream(path)) return fault("cannot read " + t[1]);
+            sc.pmbusFiles.push_back(path);
         } else if (d == "sdr-sensor") {
             // sdr-sensor full|compact <number> <sensor type> <reading type> <name...>
             uint8_t number, type, reading;

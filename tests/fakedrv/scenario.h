@@ -57,6 +57,9 @@ struct Scenario {
     std::vector<std::string> features;  // optional functions the BMC has (`feature <name>`)
     std::vector<Bytes> sel;  // SEL entries (16 bytes each, record ID first), in order
     std::vector<Bytes> sdr;  // SDR records as stored (record ID first), in order
+    // Files of PMBus devices behind Master Write-Read and the OEM PMBus request
+    // (sim_pmbus.cpp reads them), full paths, in order.
+    std::vector<std::string> pmbusFiles;
     // FRU device 0 (sim_fru.cpp): the image file (empty: the standard one, "none": no
     // device), the inventory size in the
     // device's units (-1: the image's), word access, where each write saves the device.

@@ -33,7 +33,7 @@ QEMU_MEMORY = "256M"
 SHOW = False
 # The case files; each names its BMC kind ("plain" is sim/ here, any other a kind of
 # tests/ipmisim) and its builds.
-CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt", "cases-zev.txt", "cases-kr.txt", "cases-nvme.txt", "cases-nm.txt"]
+CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt", "cases-zev.txt", "cases-kr.txt", "cases-nvme.txt", "cases-nm.txt", "cases-power.txt"]
 BUILD = None
 CASE_FILES.append("cases-y2038.txt")  # the guest's clock in 2039
 # ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
