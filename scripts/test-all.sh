@@ -86,6 +86,13 @@ else
   skipped "qemu suite" "the build/x64 build failed"
 fi
 
+# The benchmark on the real road, once: its figures are printed, not asserted.
+if [[ " ${built[*]} " == *" build/x64 "* ]]; then
+  step "benchmark qemu" note_none bash scripts/bench-qemu.sh build/x64 || true
+else
+  skipped "benchmark qemu" "the build/x64 build failed"
+fi
+
 echo
 echo "=== summary (logs in $logs)"
 printf '%s\n' "${summary[@]}" | sed 's/ *$//'

@@ -139,11 +139,16 @@ int writeFRUUnlocked(const BYTE* image, size_t length, const char* successLine)
         return kExitBmcFailed;
     }
     int status = kExitOk;
-    size_t reached = 0;
-    cc = writeFRUImage(image, length, &reached);
-    if (cc != 0) {
-        printOtherErrorMessage("Write FRU error", cc);
-        fprintf(stderr, "The write stopped at offset %zu of %zu bytes.\n", reached, length);
+    FruWriteStop stop;
+    if (!writeFRUImage(image, length, &stop)) {
+        if (stop.cc != 0) printOtherErrorMessage("Write FRU error", stop.cc);
+        else if (stop.taken < 0)
+            fprintf(stderr, "Write FRU error: the BMC did not say how many of the %zu bytes at offset %zu it wrote.\n",
+                    stop.sent, stop.reached);
+        else
+            fprintf(stderr, "Write FRU error: the BMC wrote %ld of the %zu bytes at offset %zu.\n", stop.taken,
+                    stop.sent, stop.reached);
+        fprintf(stderr, "The write stopped at offset %zu of %zu bytes.\n", stop.reached, length);
         status = kExitBmcFailed;
     } else if (successLine) {
         printf("%s\n", successLine);
@@ -252,9 +257,11 @@ int branch_fru(int argc, char** argv)
         return usage(argv, 1);
     }
     if (argc == 4) {
-        // No trailing-help check: a value or a file may be called -help.
+        // A file may be called -help; a field value of exactly -help asks for the usage
+        // (nobody stores the word as a serial number).
         const char* value = argv[3];
         if (isFRUFieldCode(word)) {
+            confirmParmIsHelpAndExit(argc, argv);
             checkSystemLockdownMode();
             return bmc_SetFRUField(word, value);
         }

@@ -43,6 +43,15 @@ int loadFailed(FruFileLoad result, const char* fileName)
     return kExitInvalidValue;
 }
 
+// A file whose image the FRU parser would not read back whole is not written: 12.
+bool restorable(const char* fileName, const BYTE* image, size_t length)
+{
+    std::string reason;
+    if (checkFRUImage(image, length, &reason)) return true;
+    fprintf(stderr, "The file %s holds no FRU image that can be restored: %s.\n", fileName, reason.c_str());
+    return false;
+}
+
 size_t roundUp8(size_t n)
 {
     return (n + 7) / 8 * 8;
@@ -98,6 +107,7 @@ int bmc_RestoreFRU(const char* fileName)
                 fileName, length, capacity);
         return kExitBmcFailed;
     }
+    if (!restorable(fileName, fruWriteBuffer, length)) return kExitInvalidValue;
     fruWriteBufferLength = length;
     return writeFRUUnlocked(fruWriteBuffer, fruWriteBufferLength, kRestoreDone);
 }
@@ -129,6 +139,7 @@ int bmc_RestoreFRUFromText(const char* fileName)
     }
     size_t capacity = getFRUCapacity();
     if (length > capacity) return loadFailed(FruFileLoad::TooLarge, fileName);
+    if (!restorable(fileName, fruWriteBuffer, length)) return kExitInvalidValue;
     // Written in whole pieces of 8 bytes, the last one filled with 00h, within the area.
     size_t writeLength = roundUp8(length) < capacity ? roundUp8(length) : capacity;
     fruWriteBufferLength = writeLength;

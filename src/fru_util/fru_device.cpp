@@ -99,31 +99,46 @@ BYTE readFRUbySegment(BYTE* fruData, int* fruDataLength)
     return 0;
 }
 
-BYTE writeFRUbySegment(BYTE ls, BYTE ms, const BYTE* fruData, BYTE length)
+BYTE writeFRUbySegment(BYTE ls, BYTE ms, const BYTE* fruData, BYTE length, int* written)
 {
     BYTE data[3 + kWritePiece];
+    if (written) *written = -1;
     if (length > kWritePiece) return kCcDriverFailure;
     data[0] = fruFlag;
     data[1] = ls;
     data[2] = ms;
     memcpy(data + 3, fruData, length);
-    return runIpmiCmdNoAnswer(fruNetFu, fruWriteFRUCmd, data, 3 + length);
+    BYTE buf[kResponseBufSize];
+    DWORD len = 0;
+    BYTE cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, fruNetFu, fruWriteFRUCmd, data, 3 + length, buf,
+                                              sizeof buf, &len);
+    // The answer's one byte is how much the device took, in its units.
+    Reply reply(buf, sizeof buf, len);
+    BYTE count = 0;
+    if (cc == 0 && written && reply.size() == 1 && reply.byte(0, &count)) *written = count;
+    return cc;
 }
 
-BYTE writeFRUImage(const BYTE* image, size_t length, size_t* reached)
+bool writeFRUImage(const BYTE* image, size_t length, FruWriteStop* stop)
 {
     const size_t unit = unitBytes();
+    *stop = FruWriteStop{};
     for (size_t offset = 0; offset < length; offset += kWritePiece) {
         size_t n = length - offset < kWritePiece ? length - offset : kWritePiece;
         size_t at = offset / unit;
-        BYTE cc = writeFRUbySegment(BYTE(at & 0xFF), BYTE(at >> 8), image + offset, BYTE(n));
-        if (cc != 0) {
-            *reached = offset;
-            return cc;
+        int written = -1;
+        BYTE cc = writeFRUbySegment(BYTE(at & 0xFF), BYTE(at >> 8), image + offset, BYTE(n), &written);
+        // A piece counts as written only as far as the BMC says it took it.
+        if (cc != 0 || written < 0 || size_t(written) * unit != n) {
+            stop->cc = cc;
+            stop->reached = offset;
+            stop->sent = n;
+            stop->taken = written < 0 ? -1 : long(written) * long(unit);
+            return false;
         }
     }
-    *reached = length;
-    return 0;
+    stop->reached = length;
+    return true;
 }
 
 BYTE unlockFRU()

@@ -70,17 +70,21 @@ void printText(const char* label, const char* text)
     printf("%-*s = %s\n", kLabelWidth, label, text);
 }
 
-// The custom bytes from p up to the end marker C1h (not stored).
-bool parseCustom(const BYTE* data, size_t dataSize, size_t p, char* custom, BYTE* customLen)
+// The custom fields from p up to the end marker C1h (not stored), each taken whole by its
+// own type/length byte: a C1h inside a field's data is data, not the end.
+bool parseCustom(const BYTE* data, size_t dataSize, size_t p, char* custom, WORD* customLen)
 {
     size_t n = 0;
+    if (p >= dataSize) return false;
     while (data[p] != kFruEndOfFields) {
-        if (n == kFruCustomMax) return false;
-        custom[n++] = static_cast<char>(data[p]);
-        ++p;
-        if (p >= dataSize) return false;
+        size_t field = 1 + (data[p] & 0x3F);
+        // The field and the byte after it (the next field or the end marker) lie in the data.
+        if (field > kFruCustomMax - n || p + field >= dataSize) return false;
+        memcpy(custom + n, data + p, field);
+        n += field;
+        p += field;
     }
-    *customLen = static_cast<BYTE>(n);
+    *customLen = static_cast<WORD>(n);
     return true;
 }
 
@@ -92,7 +96,7 @@ struct FieldSlot {
 
 // The fixed fields from p in order, then the custom bytes.
 bool parseFields(const BYTE* data, size_t dataSize, size_t p, const FieldSlot* slots, size_t count,
-                 char* custom, BYTE* customLen)
+                 char* custom, WORD* customLen)
 {
     for (size_t i = 0; i < count; ++i) {
         if (!readFRUField(data, dataSize, p, slots[i].raw, slots[i].text, slots[i].len, &p)) return false;

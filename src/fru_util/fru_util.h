@@ -16,7 +16,8 @@
 // ---- sizes ----
 constexpr size_t kFruTextSize = 64;        // a text: at most 63 characters and the terminator
 constexpr size_t kFruFieldMax = 63;        // bytes one type/length byte can announce
-constexpr size_t kFruCustomMax = 128;      // custom bytes kept per area
+constexpr size_t kFruAreaMax = 255 * 8;   // the longest area its length byte can announce
+constexpr size_t kFruCustomMax = kFruAreaMax;  // custom bytes kept per area: all it can hold
 constexpr size_t kFruMultiMax = 32;        // multi-records kept
 constexpr size_t kFruRecordMax = 255;      // data bytes one multi-record can announce
 constexpr size_t kFruInventoryMax = 65535; // the largest inventory size, in device units
@@ -49,7 +50,7 @@ struct fru_area_chassis {
     char part[kFruTextSize];
     BYTE serial_len;
     char serial[kFruTextSize];
-    BYTE custom_len;
+    WORD custom_len;
     char custom[kFruCustomMax];
     fru_field_raw part_raw, serial_raw;
 };
@@ -67,7 +68,7 @@ struct fru_area_board {
     char part[kFruTextSize];
     BYTE fru_len;
     char fru[kFruTextSize];
-    BYTE custom_len;
+    WORD custom_len;
     char custom[kFruCustomMax];
     fru_field_raw mfg_raw, prod_raw, serial_raw, part_raw, fru_raw;
 };
@@ -88,7 +89,7 @@ struct fru_area_product {
     char asset[kFruTextSize];
     BYTE fru_len;
     char fru[kFruTextSize];
-    BYTE custom_len;
+    WORD custom_len;
     char custom[kFruCustomMax];
     fru_field_raw mfg_raw, name_raw, part_raw, version_raw, serial_raw, asset_raw, fru_raw;
 };
@@ -116,6 +117,9 @@ extern char hasInternal, hasChassis, hasBoard, hasProduct, hasMulti;
 void parseFRUData(const BYTE* data, size_t dataSize, BYTE printFRUData);
 // The same without ending the process: false where parseFRUData would end it.
 bool tryParseFRUData(const BYTE* data, size_t dataSize, BYTE printFRUData);
+// Whether the parser reads the image back whole, each area inside the image and each field
+// inside its area (what a restore writes); if not, *reason says what is wrong.
+bool checkFRUImage(const BYTE* data, size_t size, std::string* reason);
 // Version 01h and a zero checksum over the first 8 bytes.
 bool isFRUHeaderValid(const BYTE* data, size_t dataSize);
 
@@ -144,10 +148,22 @@ size_t getFRUCapacity();
 // Reads the whole inventory area into fruData (kFruImageMax bytes) and sets *fruDataLength.
 // A reply longer than asked for or inconsistent in itself ends the process (11).
 BYTE readFRUbySegment(BYTE* fruData, int* fruDataLength);
-BYTE writeFRUbySegment(BYTE ls, BYTE ms, const BYTE* fruData, BYTE length);
-// Writes image[0..length) from offset 0 in pieces of 8 bytes, in the device's units;
-// *reached is the byte offset of the first piece not written (length when all were).
-BYTE writeFRUImage(const BYTE* image, size_t length, size_t* reached);
+// One piece of up to 8 bytes; *written (when given) receives the count the BMC answers,
+// in its units, or -1 when the answer holds no count.
+BYTE writeFRUbySegment(BYTE ls, BYTE ms, const BYTE* fruData, BYTE length, int* written = nullptr);
+// Where a write stopped: the completion code of the failing piece (0 when the BMC answered
+// it but took less than was sent), the byte offset of that piece (the image length when
+// all were written), the bytes sent in it and the bytes the BMC says it took (-1: no count).
+struct FruWriteStop {
+    BYTE cc = 0;
+    size_t reached = 0;
+    size_t sent = 0;
+    long taken = -1;
+};
+// Writes image[0..length) from offset 0 in pieces of 8 bytes, in the device's units, and
+// stops at the first piece that fails or that the BMC does not take whole; true when all
+// were written.
+bool writeFRUImage(const BYTE* image, size_t length, FruWriteStop* stop);
 BYTE unlockFRU();
 BYTE lockFRU();
 BYTE getFRUVer();
@@ -162,8 +178,8 @@ void toFRURaw();
 void padFRUWriteBufferToUnits(const BYTE* oldImage, size_t oldLength);
 // Whether fruWriteBufferLength fits the inventory area; prints "FRU size overflow." if not.
 bool checkFRUWriteSize();
-// Writes fruWriteBuffer; *reached as for writeFRUImage.
-BYTE writeFRU(size_t* reached);
+// Writes fruWriteBuffer, as writeFRUImage.
+bool writeFRU(FruWriteStop* stop);
 
 // ---- fields ----
 bool isFRUFieldCode(const char* code);

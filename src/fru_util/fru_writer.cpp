@@ -33,7 +33,9 @@ public:
     }
     // 00h fill up to `length` bytes from `start`, the last byte the area's zero checksum.
     void finishArea(size_t start, size_t length) {
-        while (pos_ < start + length - 1) put(0x00);
+        // Its length byte counts 8-byte units: a longer area cannot be written.
+        if (length > kFruAreaMax) ok_ = false;
+        while (ok_ && pos_ < start + length - 1) put(0x00);
         if (!ok_) return;
         fruWriteBuffer[start + 1] = BYTE(length / 8);
         unsigned sum = 0;
@@ -178,7 +180,7 @@ bool checkFRUWriteSize()
     return false;
 }
 
-BYTE writeFRU(size_t* reached)
+bool writeFRU(FruWriteStop* stop)
 {
-    return writeFRUImage(fruWriteBuffer, fruWriteBufferLength, reached);
+    return writeFRUImage(fruWriteBuffer, fruWriteBufferLength, stop);
 }

@@ -41,14 +41,36 @@ echo "START $(cat /run/label 2>/dev/null)" >$out
   base64 /tmp/probe.txt >$out
   echo "ENDPROBE" >$out
 }
+# Fault steps (tests/qemu/faults.py): "@sync <n> BEFORE|AFTER" asks the host over the third
+# serial port (ttyS2, open for the whole run) and waits for its answer; "@sh <command>" is a
+# case run by the shell instead of the program (to look at a local file).
+if [ -e /dev/ttyS2 ] && stty -F /dev/ttyS2 raw -echo 2>/dev/null; then
+  exec 3<>/dev/ttyS2
+fi
 n=0
 while IFS= read -r line; do
   case "$line" in ''|'#'*) continue ;; esac
+  case "$line" in
+  '@timeout '*)
+    limit=${line#@timeout }
+    continue ;;
+  '@sync '*)
+    echo "SYNC ${line#@sync }" >&3
+    read -r ack <&3 || fail "no answer to $line"
+    continue ;;
+  esac
   n=$((n + 1))
-  eval "set -- $line"
-  # A command that hangs ends after 60 s (exit status 143) instead of holding the guest.
-  timeout 60 /run/brelvox "$@" >/tmp/out 2>/tmp/err
+  # A command that hangs ends after 60 s (exit status 143) instead of holding the guest,
+  # or after the limit an "@timeout <seconds>" line gives it.
+  case "$line" in
+  '@sh '*)
+    timeout ${limit:-60} sh -c "${line#@sh }" >/tmp/out 2>/tmp/err ;;
+  *)
+    eval "set -- $line"
+    timeout ${limit:-60} /run/brelvox "$@" >/tmp/out 2>/tmp/err ;;
+  esac
   status=$?
+  limit=
   {
     echo "BEGIN $n"
     echo "EXIT $status"

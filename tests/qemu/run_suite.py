@@ -8,8 +8,9 @@ expected ones. Afterwards ipmitool asks the same ipmi_sim over its LAN channel f
 the cases name, and the two tools must agree. A probe program in the guest checks the driver
 behaviours the fake driver of the end-to-end tests is modelled on (probe.expected).
 
-usage: run_suite.py [--show] BUILD_DIR [SOURCE_DIR]
---show prints every case's actual output too (for writing new cases).
+usage: run_suite.py [--show] [--only FILE,...] BUILD_DIR [SOURCE_DIR]
+--show prints every case's actual output too (for writing new cases); --only runs only the
+case files named (e.g. cases-faults.txt).
 Exits 0 when everything matches, 1 on any mismatch (with a diff), 2 when the suite cannot run.
 """
 import base64
@@ -26,14 +27,20 @@ import subprocess
 import sys
 import time
 
+import faults
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 IPMISIM = os.path.join(os.path.dirname(HERE), "ipmisim")
 BOOT_TIMEOUT = 150  # seconds for one guest: boot, every case, power-off (about 10 s normally)
 QEMU_MEMORY = "256M"
 SHOW = False
+FAULT_LINES = []  # one line per fault case: its status, time and requests
 # The case files; each names its BMC kind ("plain" is sim/ here, any other a kind of
 # tests/ipmisim) and its builds.
-CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt", "cases-zev.txt", "cases-kr.txt", "cases-nvme.txt", "cases-nm.txt", "cases-power.txt"]
+CASE_FILES = ["cases.txt", "cases-plain.txt", "cases-locked.txt", "cases-multilan.txt", "cases-user.txt", "cases-fru.txt", "cases-zev.txt", "cases-kr.txt", "cases-nvme.txt", "cases-nm.txt", "cases-power.txt",
+              "cases-faults-stop.txt", "cases-faults-slow.txt", "cases-faults-restart.txt",
+              "cases-faults-back-r.txt", "cases-faults-back-fd.txt", "cases-faults-gone-r.txt",
+              "cases-faults-gone-fd.txt"]
 BUILD = None
 CASE_FILES.append("cases-y2038.txt")  # the guest's clock in 2039
 # ipmi_sim and QEMU end with the runner, however it ends (the signal comes when the thread that
@@ -77,6 +84,11 @@ class Case:
         self.ipmitool = None   # the ipmitool words, run after the guest
         self.checks = []       # ("same-bytes",) | ("line", text) | ("value", theirs, ours, nocase)
                                # | ("revision", ours)
+        self.sh = None         # a shell command run in the guest in place of the program
+        self.fault = None      # (kind, seconds) of tests/qemu/faults.py, for this case
+        self.within = None     # the most seconds the case may take (fault files)
+        self.table = None      # the columns of a table case, its rows expanded after parsing
+        self.rows = []
 
 
 def parse_words(text):
@@ -94,7 +106,34 @@ class CaseFile:
         self.builds = ["64", "32"]
         self.probe = False
         self.clock = None  # the guest's clock at boot (QEMU -rtc base=), None: the host's
+        self.faults = False    # fault steps around every case (faults.py)
         self.cases = []
+
+
+def expand_table(case):
+    """A table case as one case per row: each row's cells (separated by "|") stand for its
+    columns (args, exit, and one-line stdout or stderr), the other keys are shared. The
+    row's case is named after the table and its args."""
+    if case.table is None:
+        return [case]
+    out = []
+    for row in "".join(case.rows).splitlines():
+        cells = [c.strip() for c in row.split("|")]
+        if len(cells) != len(case.table):
+            raise SuiteError(f"{case.line}: the row {row!r} has not {len(case.table)} cells")
+        c = Case(case.name, case.line)
+        c.__dict__.update({k: v for k, v in case.__dict__.items() if k not in ("table", "rows")})
+        c.checks = list(case.checks)
+        for column, cell in zip(case.table, cells):
+            if column == "args":
+                c.args = parse_words(cell)
+                c.name = f"{case.name}: {cell}"
+            elif column == "exit":
+                c.exit = int(cell)
+            else:
+                setattr(c, column, cell + "\n" if cell else "")
+        out.append(c)
+    return out
 
 
 def parse_cases(path):
@@ -141,11 +180,13 @@ def parse_cases(path):
                     cf.builds = words
                 elif key == "probe" and words in (["yes"], ["no"]):
                     cf.probe = words == ["yes"]
+                elif key == "faults" and words in (["yes"], ["no"]):
+                    cf.faults = words == ["yes"]
                 elif key == "clock" and len(words) == 1 and re.fullmatch(
                         r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d", words[0]):
                     cf.clock = words[0]
                 else:
-                    raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:, clock:")
+                    raise SuiteError(f"{where}: before the first case only bmc:, builds:, probe:, clock:, faults:")
                 continue
             if not sep and line.strip() not in ("same-bytes", "same-users"):
                 raise SuiteError(f"{where}: not a 'key: value' line: {line!r}")
@@ -156,6 +197,20 @@ def parse_cases(path):
                 value = value.strip()
             if key == "args":
                 cur.args = parse_words(value)
+            elif key == "sh":
+                cur.sh = value
+            elif key == "fault":
+                try:
+                    cur.fault = faults.parse_fault(value.split(), where)
+                except ValueError as e:
+                    raise SuiteError(str(e))
+            elif key == "within":
+                cur.within = float(value)
+            elif key == "table":
+                cur.table = [c.strip() for c in value.split("|")]
+                if not set(cur.table) <= {"args", "exit", "stdout", "stderr"}:
+                    raise SuiteError(f"{where}: table: columns args, exit, stdout, stderr")
+                block = ("rows", [])
             elif key == "exit":
                 cur.exit = int(value)
             elif key in ("stdout", "stderr"):
@@ -172,6 +227,8 @@ def parse_cases(path):
                 cur.checks.append(("same-users",))
             elif key == "ipmitool-line":
                 cur.checks.append(("line", value))
+            elif key == "ipmitool-lacks":
+                cur.checks.append(("lacks", value))
             elif key == "same-revision":
                 if not value:
                     raise SuiteError(f"{where}: same-revision: <brelvox label>")
@@ -184,9 +241,12 @@ def parse_cases(path):
             else:
                 raise SuiteError(f"{where}: unknown key {key!r}")
     close_block()
+    cases[:] = [row for c in cases for row in expand_table(c)]
     for c in cases:
-        if c.args is None or c.exit is None:
-            raise SuiteError(f"{c.line}: case {c.name!r} needs args: and exit:")
+        if (c.args is None) == (c.sh is None) or c.exit is None:
+            raise SuiteError(f"{c.line}: case {c.name!r} needs args: (or sh:) and exit:")
+        if (c.fault or c.within) and not cf.faults:
+            raise SuiteError(f"{c.line}: fault: and within: need faults: yes before the first case")
         if c.checks and not c.ipmitool:
             raise SuiteError(f"{c.line}: case {c.name!r} has checks but no ipmitool:")
     if not cf.bmc:
@@ -338,8 +398,24 @@ def read_file(path):
         return f.read()
 
 
-def guest_initrd(prep, label, program, cases, probe, path):
-    lines = "".join(" ".join(shlex.quote(w) for w in c.args) + "\n" for c in cases)
+def shown(c):
+    """The case's command line as a report shows it."""
+    return "sh: " + c.sh if c.sh is not None else "brelvox " + " ".join(c.args)
+
+
+def case_line(c):
+    line = "@sh " + c.sh if c.sh is not None else " ".join(shlex.quote(w) for w in c.args)
+    # A case allowed more than the guest's 60 s gets its own limit first.
+    return (f"@timeout {int(c.within) + 30}\n" if c.within and c.within > 30 else "") + line
+
+
+def guest_initrd(prep, label, program, cases, probe, path, synced=False, extra=(), lines=None):
+    """The guest's initramfs: the base one, the program and the case lines (or the lines
+    given), the probe, and any extra (path, mode, data) entries."""
+    if lines is None and synced:
+        lines = "".join(f"@sync {n} BEFORE\n{case_line(c)}\n@sync {n} AFTER\n" for n, c in enumerate(cases, 1))
+    elif lines is None:
+        lines = "".join(case_line(c) + "\n" for c in cases)
     entries = [
         ("run", 0o040755, None),
         ("run/brelvox", 0o100755, read_file(program)),
@@ -348,28 +424,31 @@ def guest_initrd(prep, label, program, cases, probe, path):
     ]
     if probe:
         entries.append(("run/probe", 0o100755, read_file(probe)))
+    entries += list(extra)
     with open(path, "wb") as f:
         f.write(read_file(os.path.join(prep, "base.cpio.gz")))
         f.write(gzip.compress(cpio_newc(entries), mtime=0))
 
 
-def boot(prep, sim, initrd, rundir, clock=None):
+def boot(prep, sim_port, initrd, rundir, control_port=None, limit=BOOT_TIMEOUT, clock=None):
     results = os.path.join(rundir, "results.txt")
     console = os.path.join(rundir, "console.log")
     for p in (results, console):
         if os.path.exists(p):
             os.remove(p)
     cmd = ORPHAN_GUARD + [
-        "timeout", "-k", "5", str(BOOT_TIMEOUT),
+        "timeout", "-k", "5", str(int(limit)),
         "qemu-system-x86_64", "-accel", "tcg", "-m", QEMU_MEMORY, "-smp", "1",
         "-nodefaults", "-nic", "none", "-display", "none", "-monitor", "none", "-no-reboot",
         "-kernel", os.path.join(prep, "kernel", "vmlinuz"), "-initrd", initrd,
         "-append", "console=ttyS0 quiet panic=-1",
         "-serial", f"file:{console}", "-serial", f"file:{results}",
-        "-chardev", f"socket,id=bmcsock,host=127.0.0.1,port={sim.vm_port},reconnect=10",
+        "-chardev", f"socket,id=bmcsock,host=127.0.0.1,port={sim_port},reconnect=1",
         "-device", "ipmi-bmc-extern,chardev=bmcsock,id=bmc0",
         "-device", "isa-ipmi-kcs,bmc=bmc0",
     ]
+    if control_port:
+        cmd[cmd.index("-chardev"):cmd.index("-chardev")] = ["-serial", f"tcp:127.0.0.1:{control_port}"]
     if clock:
         # The guest's real-time clock, which its kernel takes as the system time at boot.
         cmd += ["-rtc", f"base={clock}"]
@@ -379,7 +458,7 @@ def boot(prep, sim, initrd, rundir, clock=None):
     with open(os.path.join(rundir, "qemu.log"), "w") as f:
         f.write(" ".join(shlex.quote(c) for c in cmd) + "\n" + r.stdout + r.stderr)
     if r.returncode == 124 or r.returncode == 137:
-        raise SuiteError(f"the guest did not power off within {BOOT_TIMEOUT} s (see {console})")
+        raise SuiteError(f"the guest did not power off within {int(limit)} s (see {console})")
     if r.returncode != 0:
         raise SuiteError(f"qemu failed with status {r.returncode}: {r.stderr.strip()}")
     return read_file(results).decode("latin-1").replace("\r", ""), took
@@ -532,6 +611,9 @@ def cross_check(case, brelvox_out, tool):
         elif check[0] == "line":
             if normalised(check[1]) not in (normalised(l) for l in out.splitlines()):
                 problems.append(f"ipmitool {' '.join(case.ipmitool)} shows no line {check[1]!r}:\n{out}")
+        elif check[0] == "lacks":
+            if normalised(check[1]) in (normalised(l) for l in out.splitlines()):
+                problems.append(f"ipmitool {' '.join(case.ipmitool)} shows the line {check[1]!r}:\n{out}")
         elif check[0] == "revision":
             problem = revision_mismatch(out, labelled_value(brelvox_out, check[1], (":",)))
             if problem:
@@ -555,6 +637,15 @@ def compare_probe(expected_path, actual):
 
 # ---------------------------------------------------------------- one guest
 
+def shut(control, proxy, sim):
+    """Ends a guest's fault steps (faults.py) and its simulator."""
+    if control:
+        control.close()
+    if proxy:
+        proxy.close()
+    sim.stop()
+
+
 def make_simulator(kind, rundir):
     if kind == "plain":
         return Simulator(rundir)
@@ -567,11 +658,35 @@ def run_guest(prep, label, program, probe, cf, rundir):
     os.makedirs(rundir)
     cases = cf.cases
     sim = make_simulator(cf.bmc, rundir)
+    proxy = control = None
+    steps = {}      # case number -> {"seconds", "requests", "swallowed", "ipmitool"}
     try:
         sim.start()
         initrd = os.path.join(rundir, "initrd.gz")
-        guest_initrd(prep, label, program, cases, probe, initrd)
-        text, took = boot(prep, sim, initrd, rundir, cf.clock)
+        guest_initrd(prep, label, program, cases, probe, initrd, synced=cf.faults)
+        port = sim.vm_port
+        if cf.faults:
+            proxy = faults.WireProxy(sim.vm_port)
+            port = proxy.port
+
+            def before(n):
+                case = cases[n - 1]
+                steps[n] = {"start": time.time()}
+                if case.fault:
+                    proxy.begin(*case.fault)
+
+            def after(n):
+                step = steps[n]
+                step["seconds"] = time.time() - step["start"]
+                step["requests"], step["swallowed"] = proxy.end() if cases[n - 1].fault else (0, 0)
+                # What the BMC holds now, once it is back (over LAN, past the proxy).
+                if cases[n - 1].ipmitool:
+                    step["ipmitool"] = sim.ipmitool(cases[n - 1].ipmitool)
+
+            control = faults.Controller(before, after)
+        # A fault file may take what its cases' bounds add up to.
+        limit = BOOT_TIMEOUT + sum(c.within or 0 for c in cases)
+        text, took = boot(prep, port, initrd, rundir, control.port if control else None, limit, cf.clock)
         results, probe_text, count = parse_results(text, os.path.join(rundir, "console.log"))
         failures = []
         if count != len(cases):
@@ -582,7 +697,7 @@ def run_guest(prep, label, program, probe, cf, rundir):
                 continue
             status, out, err = results[n]
             if SHOW:
-                print(f"--- [{label}] {case.name}: brelvox {' '.join(case.args)}\nexit: {status}\n"
+                print(f"--- [{label}] {case.name}: {shown(case)}\nexit: {status}\n"
                       f"stdout:\n{quoted(out)}stderr:\n{quoted(err)}", end="")
             what = []
             if status != case.exit:
@@ -591,10 +706,19 @@ def run_guest(prep, label, program, probe, cf, rundir):
                 what.append(diff(case.stdout, out, "stdout"))
             if err != case.stderr:
                 what.append(diff(case.stderr, err, "stderr"))
+            step = steps.get(n, {})
             if case.ipmitool:
-                what += cross_check(case, out, sim.ipmitool(case.ipmitool))
+                what += cross_check(case, out, step.get("ipmitool") or sim.ipmitool(case.ipmitool))
+            if case.within is not None and step.get("seconds", 0) > case.within:
+                what.append(f"took {step['seconds']:.1f} s, more than the {case.within:g} s it may")
+            if case.fault:
+                kind, seconds, later = case.fault
+                fault = kind + (f" {seconds:g} s" if seconds else "") + (f" after {later:g} s" if later else "")
+                FAULT_LINES.append(f"qemu suite: [{label}] {case.name}: fault {fault}: exit {status},"
+                                   f" {step.get('seconds', 0):.1f} s, {step.get('requests', 0)} requests"
+                                   + (f" ({step['swallowed']} unanswered)" if kind == "stop" else ""))
             if what:
-                failures.append(f"[{label}] {case.name} ({case.line}): brelvox {' '.join(case.args)}\n  "
+                failures.append(f"[{label}] {case.name} ({case.line}): {shown(case)}\n  "
                                 + "\n  ".join(w.rstrip("\n").replace("\n", "\n  ") for w in what))
         if probe:
             if probe_text is None:
@@ -604,17 +728,26 @@ def run_guest(prep, label, program, probe, cf, rundir):
                     f.write(probe_text)
                 failures += [f"[{label}] driver probe:\n{d}" for d in
                              compare_probe(os.path.join(HERE, "probe.expected"), probe_text)]
+        if control:
+            failures += [f"[{label}] {e}" for e in control.errors]
         return failures, took, probe_text
     finally:
-        sim.stop()
+        shut(control, proxy, sim)
 
 
 def main():
     global SHOW, BUILD
     args = sys.argv[1:]
-    if args and args[0] == "--show":
-        SHOW = True
-        args = args[1:]
+    only = None
+    while args and args[0].startswith("--"):
+        if args[0] == "--show":
+            SHOW = True
+            args = args[1:]
+        elif args[0] == "--only" and len(args) > 1:
+            only = args[1].split(",")
+            args = args[2:]
+        else:
+            break
     if not args:
         print(__doc__, file=sys.stderr)
         return 2
@@ -628,7 +761,7 @@ def main():
               f"install them with tests/qemu/install-deps.sh", file=sys.stderr)
         return 2
     try:
-        files = [parse_cases(os.path.join(HERE, f)) for f in CASE_FILES]
+        files = [parse_cases(os.path.join(HERE, f)) for f in (only or CASE_FILES)]
         subprocess.run(["bash", os.path.join(HERE, "prepare-guest.sh"), prep, source], check=True)
         programs = release_programs(source)
         for bits in sorted(programs, reverse=True):
@@ -652,6 +785,8 @@ def main():
     except (SuiteError, subprocess.CalledProcessError, OSError) as e:
         print(f"qemu suite: cannot run: {e}", file=sys.stderr)
         return 2
+    for line in FAULT_LINES:
+        print(line)
     for f in failures:
         print("FAIL " + f)
     print(f"qemu suite: {len(guests)} guests, {sum(len(cf.cases) for cf in files)} cases, "

@@ -62,15 +62,32 @@ TEST(FruParser, FieldsKeepTheirBytesAndTheirTextStopsAtZero)
     EXPECT_EQ(chassis.area_ver, 0x01);
 }
 
-TEST(FruParser, CustomBytesUpTo128)
+TEST(FruParser, CustomFieldsAreTakenWholeByTheirTypeLengthBytes)
 {
-    for (size_t n : {size_t(0), size_t(1), size_t(128), size_t(129)}) {
-        Image fields = {0xC0, 0xC0};
-        fields.insert(fields.end(), n, 0x41);
-        Image image = cat(header(0, 1, 0, 0, 0), chassisArea(0x01, fields));
-        EXPECT_EQ(parse(image), n <= 128) << n;
-        if (n <= 128) {
-            EXPECT_EQ(chassis.custom_len, n) << n;
+    struct Row {
+        const char* what;
+        Image custom;  // after the two fixed fields, before the end marker
+        bool parses;
+    };
+    Image big;  // 40 fields of 49 bytes: 1960 custom bytes, as an area of 255 units holds them
+    for (int i = 0; i < 40; ++i) {
+        big.push_back(0xF0);
+        big.insert(big.end(), 48, BYTE('A' + i % 26));
+    }
+    const Row rows[] = {
+        {"none", {}, true},
+        {"a C1h inside a field is data", {0xC3, 'X', 0xC1, 'Y', 0xC2, 'Z', '9'}, true},
+        {"more than 128 bytes", big, true},
+        {"a field that runs into the end marker", {0xC3, 'X', 'Y'}, false},
+    };
+    for (const Row& row : rows) {
+        Image image = cat(header(0, 1, 0, 0, 0), chassisArea(0x01, cat({0xC0, 0xC0}, row.custom)));
+        EXPECT_EQ(parse(image), row.parses) << row.what;
+        if (row.parses) {
+            EXPECT_EQ(Image(chassis.custom, chassis.custom + chassis.custom_len),
+                      Image(reinterpret_cast<const BYTE*>(row.custom.data()),
+                            reinterpret_cast<const BYTE*>(row.custom.data()) + row.custom.size()))
+                << row.what;
         }
     }
 }

@@ -132,4 +132,21 @@ TEST(FruWriter, AreasBeyondWhatAHeaderByteAddressesDoNotPack)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "FRU size overflow.\n");
 }
 
+TEST(FruWriter, AnAreaItsLengthByteCannotCountDoesNotPack)
+{
+    // 2033 custom bytes and the 7 fixed bytes fill an area of 255 units; one more needs 256.
+    emptyModel();
+    ASSERT_EQ(setFRUField("CP", ""), 0);
+    memset(chassis.custom, 0xC0, 2034);
+    const BYTE big[3] = {0xFF, 0xFF, 0};
+    for (size_t custom : {size_t(2033), size_t(2034)}) {
+        chassis.custom_len = WORD(custom);  // with the 7 fixed bytes: 2040, then 2041
+        toFRURaw();
+        memcpy(fruInventoryAreaInfo, big, 3);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(checkFRUWriteSize(), custom == 2033) << custom;
+        testing::internal::GetCapturedStderr();
+    }
+}
+
 }  // namespace
