@@ -60,6 +60,18 @@ const char* imageCodeText(BYTE cc)
 constexpr BYTE kGreenlow = 9;
 constexpr BYTE kCcInvalidCommand = 0xC1;
 
+// A query of the ME and its printout: the get-error line under `what` (11) when it fails.
+int queryAndPrint(BYTE (*query)(), const char* what, void (*print)())
+{
+    BYTE cc = query();
+    if (cc != 0) {
+        printGetErrorMessage(what, cc);
+        return kExitBmcFailed;
+    }
+    print();
+    return kExitOk;
+}
+
 int actionResult(BYTE cc, const char* failure)
 {
     if (cc != 0) {
@@ -112,25 +124,13 @@ int bmc_GetNMSDR()
 int bmc_GetSELTime()
 {
     detectNMStatus();
-    BYTE cc = getSELTime();
-    if (cc != 0) {
-        printGetErrorMessage("SEL Time", cc);
-        return kExitBmcFailed;
-    }
-    printSELTime();
-    return kExitOk;
+    return queryAndPrint(getSELTime, "SEL Time", printSELTime);
 }
 
 int bmc_GetDeviceID()
 {
     detectNMStatus();
-    BYTE cc = getDeviceID();
-    if (cc != 0) {
-        printGetErrorMessage("Device ID", cc);
-        return kExitBmcFailed;
-    }
-    printDeviceID();
-    return kExitOk;
+    return queryAndPrint(getDeviceID, "Device ID", printDeviceID);
 }
 
 int bmc_NMReset()
@@ -227,13 +227,7 @@ int bmc_GetPTState(char state)
 int bmc_GetHostCPUData()
 {
     detectNMStatus();
-    BYTE cc = getHostCPUData();
-    if (cc != 0) {
-        printGetErrorMessage("Host CPU Data", cc);
-        return kExitBmcFailed;
-    }
-    printHostCPUData();
-    return kExitOk;
+    return queryAndPrint(getHostCPUData, "Host CPU Data", printHostCPUData);
 }
 
 int bmc_CPUMemTemp()

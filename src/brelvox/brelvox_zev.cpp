@@ -14,20 +14,17 @@
 
 namespace {
 
-// Steps before the post: the key into key, then the command area. 0, or the exit status
-// (the reason is printed).
-int prepareZevCommand(BYTE* key)
+// One agent command: the key, the command area, the post (post(key) is true when the BMC
+// took it), the polled answer, "Done.". Returns the exit status; the reason of a failure is
+// printed.
+template <typename Post>
+int runZevCommand(Post post)
 {
+    BYTE key[kZevKeyLength] = {};
     if (!buildZevCommandKey(key)) return kExitBmcFailed;
     BYTE cc = 0;
     if (!isFlagAvailable(&cc)) return zevFailureStatus(cc);
-    return kExitOk;
-}
-
-// Steps after the post: its outcome, the answer, "Done.".
-int finishZevCommand(const BYTE* key, BOOL posted)
-{
-    if (!posted) {
+    if (!post(key)) {
         fprintf(stderr, "Failed.\n");
         return kExitBmcFailed;
     }
@@ -50,42 +47,29 @@ constexpr ZevForm kZevForms[] = {
 
 int bmc_ZEVPause()
 {
-    BYTE key[kZevKeyLength] = {};
-    int status = prepareZevCommand(key);
-    if (status != kExitOk) return status;
-    return finishZevCommand(key, setZevPauseByKey(key, kZevKeyLength));
+    return runZevCommand([](const BYTE* key) { return setZevPauseByKey(key, kZevKeyLength); });
 }
 
 int bmc_ZEVResume()
 {
-    BYTE key[kZevKeyLength] = {};
-    int status = prepareZevCommand(key);
-    if (status != kExitOk) return status;
-    return finishZevCommand(key, setZevResumeByKey(key, kZevKeyLength));
+    return runZevCommand([](const BYTE* key) { return setZevResumeByKey(key, kZevKeyLength); });
 }
 
 int bmc_ZEVRefresh()
 {
-    BYTE key[kZevKeyLength] = {};
-    int status = prepareZevCommand(key);
-    if (status != kExitOk) return status;
-    return finishZevCommand(key, setZevRefreshByKey(key, kZevKeyLength));
+    return runZevCommand([](const BYTE* key) { return setZevRefreshByKey(key, kZevKeyLength); });
 }
 
 int bmc_ZEVClear()
 {
-    BYTE key[kZevKeyLength] = {};
-    int status = prepareZevCommand(key);
-    if (status != kExitOk) return status;
-    return finishZevCommand(key, setZevClearByKey(key, kZevKeyLength));
+    return runZevCommand([](const BYTE* key) { return setZevClearByKey(key, kZevKeyLength); });
 }
 
 int bmc_ZEVPeriod(int period)
 {
-    BYTE key[kZevKeyLength] = {};
-    int status = prepareZevCommand(key);
-    if (status != kExitOk) return status;
-    return finishZevCommand(key, setZevPeriodByKey(key, kZevKeyLength, BYTE(period)));
+    return runZevCommand([period](const BYTE* key) {
+        return setZevPeriodByKey(key, kZevKeyLength, BYTE(period));
+    });
 }
 
 void setLastUpdateTime(ZEVInfo* zevinfo, const BYTE* lastUpdateTime)

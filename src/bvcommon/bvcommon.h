@@ -36,3 +36,7 @@ BYTE getKCSAccess(BYTE* respBuf, size_t respBufSize, DWORD* respLength);
 // beyond it. An answer longer than dest is malformed ("Unknown Error.", 11). Returns the
 // completion code; dest is unchanged on a failure.
 BYTE readWholeAnswer(BYTE netFn, BYTE cmd, BYTE* dest, size_t destSize);
+// The same with request data; an answer shorter than the `need` bytes its reader takes is
+// malformed too. *length, when given, is the answer's length (0 on a failure).
+BYTE readWholeAnswer(BYTE netFn, BYTE cmd, const BYTE* data, int dataLength, BYTE* dest,
+                     size_t destSize, size_t need, DWORD* length = nullptr);

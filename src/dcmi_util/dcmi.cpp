@@ -23,16 +23,8 @@ constexpr size_t kCapabilityNeed[5] = {0, 7, 8, 6, 7};
 BYTE dcmiRequest(BYTE cmd, const BYTE* data, int dataLength, size_t need, DWORD* length)
 {
     memset(dcmiInfo, 0, sizeof dcmiInfo);
-    BYTE answer[kResponseBufSize];
-    DWORD len = 0;
-    BYTE cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnDcmi, cmd, data, dataLength,
-                                              answer, sizeof answer, &len);
-    if (length) *length = 0;
-    if (cc != 0) return cc;
-    if (len > sizeof dcmiInfo || len < need) printUnknownErrorAndExit();
-    memcpy(dcmiInfo, answer, size_t(len));
-    if (length) *length = len;
-    return cc;
+    return readWholeAnswer(kNetFnDcmi, cmd, data, dataLength, dcmiInfo, sizeof dcmiInfo, need,
+                           length);
 }
 
 }  // namespace

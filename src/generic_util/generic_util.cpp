@@ -128,6 +128,17 @@ void formatUtc(int64_t seconds, char sep, char* text, size_t size)
              t.day, t.hour, t.minute, t.second);
 }
 
+void formatUtcCalendar(int64_t seconds, char* text, size_t size)
+{
+    static constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    UtcTime t;
+    utcFromSeconds(seconds, &t);
+    snprintf(text, size, "%.3s %.3s%3d %.2d:%.2d:%.2d %lld", kWeekdays[t.weekday],
+             kMonths[t.month - 1], t.day, t.hour, t.minute, t.second, (long long)t.year);
+}
+
 bool dateCalcAt(const char* filter, long value, time_t now, const char* zone, time_t* threshold)
 {
     const int64_t now64 = now;

@@ -31,6 +31,8 @@ struct UtcTime {
 void utcFromSeconds(int64_t seconds, UtcTime* out);
 // "YYYY<sep>MM<sep>DD HH:MM:SS" of seconds since 1970 in UTC.
 void formatUtc(int64_t seconds, char sep, char* text, size_t size);
+// The calendar form of asctime, in UTC, without its line end: "Thu Jan  1 00:00:00 1970".
+void formatUtcCalendar(int64_t seconds, char* text, size_t size);
 
 // Threshold of a day/month/year filter. Returns false (message printed) when the
 // date would lie before 1970.
@@ -70,6 +72,13 @@ BOOL isBeforeK12();
 // ---- lockdown and address protocol ----
 BYTE getSystemLockdownMode(BYTE* mode);
 BYTE getAddressProtocol(BYTE* protocol);
+
+// ---- private buses ----
+// Master Write-Read: [bus, slave, read count, the dataLength bytes to write]; at most
+// respBufSize bytes of the answer are kept (*respLength: the whole answer's length). Write
+// bytes that do not fit a request give kCcDriverFailure without a request.
+BYTE masterWriteRead(BYTE bus, BYTE slave, BYTE readCount, const BYTE* dataToWrite,
+                     int dataLength, BYTE* respBuf, size_t respBufSize, DWORD* respLength);
 
 // ---- address text converters (0 accepted, 1 refused) ----
 constexpr size_t kIpTextSize = 16;

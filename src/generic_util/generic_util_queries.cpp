@@ -1,5 +1,7 @@
 // The two queries behind the front end's guards: system lockdown mode and the
-// address protocols of the LAN interface.
+// address protocols of the LAN interface; and Master Write-Read on a private bus.
+#include <cstring>
+
 #include "bvcommon.h"
 #include "generic_util.h"
 #include "reply.h"
@@ -27,4 +29,20 @@ BYTE getAddressProtocol(BYTE* protocol)
     if (cc != 0) return cc;
     if (!Reply(buf, sizeof buf, len).byte(1, protocol)) printUnknownErrorAndExit();
     return 0;
+}
+
+BYTE masterWriteRead(BYTE bus, BYTE slave, BYTE readCount, const BYTE* dataToWrite,
+                     int dataLength, BYTE* respBuf, size_t respBufSize, DWORD* respLength)
+{
+    constexpr BYTE kCmdMasterWriteRead = 0x52;
+    constexpr int kHead = 3;
+    *respLength = 0;
+    if (dataLength < 0 || dataLength > kMaxRequestData - kHead) return kCcDriverFailure;
+    BYTE data[kMaxRequestData];
+    data[0] = bus;
+    data[1] = slave;
+    data[2] = readCount;
+    if (dataLength) memcpy(data + kHead, dataToWrite, size_t(dataLength));
+    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnApp, kCmdMasterWriteRead, data,
+                                           kHead + dataLength, respBuf, respBufSize, respLength);
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr BYTE kCmdMasterWriteRead = 0x52;
 constexpr BYTE kPresenceBus = 0x0B, kPresenceSlave = 0x72, kPresenceRegister = 0x00;
 constexpr BYTE kNodeBus = 0x07, kNodeSlave = 0x56;
 constexpr BYTE kNodeBase[2] = {0x00, 0x80};
@@ -53,11 +52,9 @@ const char* orNA(const BYTE* text)
 BYTE getSBBInfoCommand(BYTE channel, BYTE slaveAddress, BYTE readCount, BYTE offset,
                        BYTE* respBuf, size_t respBufSize, DWORD* respLength)
 {
-    const BYTE data[] = {channel, slaveAddress, readCount, offset};
     DWORD len = 0;
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnApp, kCmdMasterWriteRead, data,
-                                           sizeof data, respBuf, respBufSize,
-                                           respLength ? respLength : &len);
+    return masterWriteRead(channel, slaveAddress, readCount, &offset, 1, respBuf, respBufSize,
+                           respLength ? respLength : &len);
 }
 
 int sbbPieceCount() { return int(sizeof kPieces / sizeof kPieces[0]); }

@@ -19,7 +19,6 @@ constexpr BYTE kCmdSystemMac = 0x21;
 constexpr BYTE kCmdOtherSystemMacs = 0x9F;
 constexpr BYTE kCmdOemNetwork = 0x68;
 constexpr BYTE kHw1Cpld = 0x29;
-constexpr BYTE kCmdMasterWriteRead = 0x52;
 constexpr BYTE kCcRequestLength = 0xC7;
 
 constexpr BYTE kUpdateInProgress = 0x80;  // bit 7 of the major firmware revision
@@ -59,10 +58,9 @@ BYTE request(BYTE netFn, BYTE cmd, const BYTE* data, int length, BYTE* buf, DWOR
 
 BYTE readCpldRegister(BYTE bus, BYTE slave, BYTE reg, BYTE* value)
 {
-    const BYTE data[] = {bus, slave, 0x01, reg};
     BYTE buf[kResponseBufSize];
     DWORD len = 0;
-    BYTE cc = request(kNetFnApp, kCmdMasterWriteRead, data, sizeof data, buf, &len);
+    BYTE cc = masterWriteRead(bus, slave, 0x01, &reg, 1, buf, sizeof buf, &len);
     if (cc == 0 && !decodeCPLDRegister(Reply(buf, sizeof buf, len), value))
         printUnknownErrorAndExit();
     return cc;

@@ -14,7 +14,6 @@ BYTE mcuID = 0;
 
 namespace {
 
-constexpr BYTE kCmdMasterWriteRead = 0x52;
 constexpr BYTE kCcInsufficientPrivilege = 0xD4;
 
 // The private bus: channel 0, bus 3, private-bus flag.
@@ -70,23 +69,19 @@ constexpr CommitRule kCommitRules[] = {
 };
 constexpr unsigned kB3CommitPauseMs = 1500;
 
-// One Master Write-Read: [bus, slave, read count, (page,) the bytes to write]; at most
-// respBufSize bytes of the answer are kept.
-BYTE masterWriteRead(BYTE slave, BYTE readCount, const BYTE* page, const BYTE* dataToWrite,
-                     int dataLength, BYTE* respBuf, size_t respBufSize)
+// One Master Write-Read on the private bus: the write bytes are (the page,) then
+// dataToWrite; at most respBufSize bytes of the answer are kept.
+BYTE privateBusRequest(BYTE slave, BYTE readCount, const BYTE* page, const BYTE* dataToWrite,
+                       int dataLength, BYTE* respBuf, size_t respBufSize)
 {
     BYTE data[kMaxRequestData];
     int n = 0;
-    data[n++] = busID;
-    data[n++] = slave;
-    data[n++] = readCount;
     if (page) data[n++] = *page;
     if (dataLength < 0 || dataLength > kMaxRequestData - n) return kCcDriverFailure;
     if (dataLength) memcpy(data + n, dataToWrite, size_t(dataLength));
     n += dataLength;
     DWORD len = 0;
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnApp, kCmdMasterWriteRead, data, n,
-                                           respBuf, respBufSize, &len);
+    return masterWriteRead(busID, slave, readCount, data, n, respBuf, respBufSize, &len);
 }
 
 // A request at the controller's register slave (80h or 86h) or at its node blocks (82h,
@@ -237,35 +232,35 @@ bool korvaneCommit(BYTE model, BYTE startRegister, BYTE commit[2], unsigned* pau
 BYTE sendKorvane80hCommand(BYTE readCount, const BYTE* dataToWrite, int dataLength, BYTE* respBuf,
                            size_t respBufSize)
 {
-    return masterWriteRead(slaveAddr80h, readCount, nullptr, dataToWrite, dataLength, respBuf,
+    return privateBusRequest(slaveAddr80h, readCount, nullptr, dataToWrite, dataLength, respBuf,
                            respBufSize);
 }
 
 BYTE sendKorvane82hCommand(BYTE readCount, const BYTE* dataToWrite, int dataLength, BYTE* respBuf,
                            size_t respBufSize)
 {
-    return masterWriteRead(slaveAddr82h, readCount, nullptr, dataToWrite, dataLength, respBuf,
+    return privateBusRequest(slaveAddr82h, readCount, nullptr, dataToWrite, dataLength, respBuf,
                            respBufSize);
 }
 
 BYTE sendKorvane86hCommand(BYTE readCount, const BYTE* dataToWrite, int dataLength, BYTE* respBuf,
                            size_t respBufSize)
 {
-    return masterWriteRead(slaveAddr86h, readCount, nullptr, dataToWrite, dataLength, respBuf,
+    return privateBusRequest(slaveAddr86h, readCount, nullptr, dataToWrite, dataLength, respBuf,
                            respBufSize);
 }
 
 BYTE sendNimbrelKorvane82hCommand(BYTE readCount, BYTE page, const BYTE* dataToWrite,
                                   int dataLength, BYTE* respBuf, size_t respBufSize)
 {
-    return masterWriteRead(slaveAddr82h, readCount, &page, dataToWrite, dataLength, respBuf,
+    return privateBusRequest(slaveAddr82h, readCount, &page, dataToWrite, dataLength, respBuf,
                            respBufSize);
 }
 
 BYTE sendNimbrelKorvane84hCommand(BYTE readCount, BYTE page, const BYTE* dataToWrite,
                                   int dataLength, BYTE* respBuf, size_t respBufSize)
 {
-    return masterWriteRead(slaveAddr84h, readCount, &page, dataToWrite, dataLength, respBuf,
+    return privateBusRequest(slaveAddr84h, readCount, &page, dataToWrite, dataLength, respBuf,
                            respBufSize);
 }
 

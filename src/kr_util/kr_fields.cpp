@@ -80,8 +80,6 @@ int krFieldOfWord(const char* word)
 
 size_t krFieldWidth(int field) { return kFields[field].width; }
 
-const char* krFieldName(int field) { return kFields[field].name; }
-
 BOOL getKRField(int field)
 {
     if (!isSupportKorvaneCommand()) return 0;

@@ -120,8 +120,6 @@ enum KRField {
 int krFieldOfWord(const char* word);
 // The widest value the field takes (20 or 24).
 size_t krFieldWidth(int field);
-// The name of the field in failure lines.
-const char* krFieldName(int field);
 
 // 0: no controller. Else prints the field and returns 1. Ends the process (11) when the
 // field's read fails, or when this node's ID cannot be read or lies outside the chassis

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr BYTE kCmdGetSdr = 0x23;
 constexpr BYTE kCcReservationCancelled = 0xC5;
 constexpr BYTE kCcCannotReturn = 0xCA;  // fewer bytes in the record than asked for
 constexpr BYTE kCcInsufficientPrivilege = 0xD4;
@@ -31,29 +30,19 @@ constexpr size_t kManufacturerAt = 7;
 constexpr size_t kSlaveAt = 12;
 constexpr size_t kChannelAt = 13;
 
-BYTE getSdrInto(BYTE* request, BYTE* buf, size_t size, DWORD* len)
-{
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnStorage, kCmdGetSdr, request, 6, buf,
-                                           size, len);
-}
-
 // One record's first bytes. A BMC that will not return more bytes than the record holds
 // (CAh) is asked for its header, then for the record up to that length.
-BYTE getRecordStart(BYTE* request, BYTE* buf, size_t size, DWORD* len)
+BYTE getRecordStart(unsigned id, BYTE* buf, size_t size, DWORD* len)
 {
-    BYTE cc = getSdrInto(request, buf, size, len);
+    BYTE cc = getSDRPiece(id, 0, kBytesPerRecord, buf, size, len);
     if (cc != kCcCannotReturn) return cc;
-    request[5] = kHeaderSize;
-    cc = getSdrInto(request, buf, size, len);
-    request[5] = kBytesPerRecord;
+    cc = getSDRPiece(id, 0, kHeaderSize, buf, size, len);
     if (cc != 0) return cc;
     BYTE length = 0;
     if (!Reply(buf, size, *len).byte(kLengthAt, &length)) printUnknownErrorAndExit();
     unsigned whole = unsigned(length) + kHeaderSize;
-    request[5] = BYTE(whole < kBytesPerRecord ? whole : kBytesPerRecord);
-    cc = getSdrInto(request, buf, size, len);
-    request[5] = kBytesPerRecord;
-    return cc;
+    return getSDRPiece(id, 0, BYTE(whole < kBytesPerRecord ? whole : kBytesPerRecord), buf, size,
+                       len);
 }
 
 }  // namespace
@@ -97,18 +86,16 @@ BYTE detectNM()
     if (cc != 0) return kNmRepositoryInfoFailed;
     if (getReserveSDRID() != 0) return kNmReserveFailed;
 
-    BYTE request[6] = {sdrReserveID[0], sdrReserveID[1], 0x00, 0x00, 0x00, kBytesPerRecord};
+    unsigned id = 0x0000;
     int reReservations = 0;
     for (int count = 0; count < sdrRecordCount;) {
         BYTE buf[kResponseBufSize];
         DWORD len = 0;
-        cc = getRecordStart(request, buf, sizeof buf, &len);
+        cc = getRecordStart(id, buf, sizeof buf, &len);
         if (cc == kCcReservationCancelled) {
             if (++reReservations > kMaxReReservations) return cc;
             bv_sleep(kReReserveMs);
             if (getReserveSDRID() != 0) return kNmReserveFailed;
-            request[0] = sdrReserveID[0];
-            request[1] = sdrReserveID[1];
             continue;  // the same record again
         }
         if (cc != 0) return cc;
@@ -125,8 +112,7 @@ BYTE detectNM()
         }
         ++count;
         if (next == kLastRecordID) break;
-        request[2] = BYTE(next & 0xFF);
-        request[3] = BYTE(next >> 8);
+        id = next;
     }
     return kNmNotFound;
 }

@@ -21,8 +21,8 @@ constexpr BYTE kCmdHostCPUData = 0xEA;
 constexpr BYTE kCmdOemPowerTemp = 0xE2;
 constexpr BYTE kModeUpdate = 0x01;
 constexpr BYTE kModeDefaults = 0x02;
-constexpr size_t kStateAt = 4;
-constexpr DWORD kHostCPUDataWhole = 24;  // through the second processor discovery data  // the first byte after the manufacturer ID
+constexpr size_t kStateAt = 4;  // the first byte after the manufacturer ID
+constexpr DWORD kHostCPUDataWhole = 24;  // through the second processor discovery data
 
 // One request to the ME into buf (reply from byte 1 on). The answer, counted as the bridge
 // counts it, must fit buf and hold the `need` bytes the caller reads.
@@ -48,15 +48,7 @@ BYTE intelRequest(BYTE cmd, BYTE last, BYTE* buf, size_t size, size_t need, DWOR
 BYTE oemReading(BYTE what, BYTE* buf, size_t size, size_t need)
 {
     const BYTE data[3] = {what, 0x00, 0x00};
-    BYTE answer[kResponseBufSize];
-    DWORD len = 0;
-    BYTE cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnOem, kCmdOemPowerTemp, data,
-                                              sizeof data, answer, sizeof answer, &len);
-    if (cc != 0) return cc;
-    if (len > size || len < need) printUnknownErrorAndExit();
-    memset(buf, 0, size);
-    memcpy(buf, answer, size_t(len));
-    return cc;
+    return readWholeAnswer(kNetFnOem, kCmdOemPowerTemp, data, sizeof data, buf, size, need);
 }
 
 // A P-state and a T-state value (the two bytes after the manufacturer ID) into place `at`

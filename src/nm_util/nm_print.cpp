@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* kDcmiRevisions[] = {"", "1.0", "1.1", "1.5"};
 constexpr const char* kNmRevisions[] = {"", "1.5", "2.0", "3.0", "4.0", "5.0", "6.0"};
 
@@ -66,11 +63,9 @@ void printSELTime()
 {
     uint32_t seconds = uint32_t(nmSELTime[1]) | uint32_t(nmSELTime[2]) << 8 |
                        uint32_t(nmSELTime[3]) << 16 | uint32_t(nmSELTime[4]) << 24;
-    UtcTime t;
-    utcFromSeconds(int64_t(seconds), &t);
-    // the calendar form of asctime, in UTC
-    printf("%.3s %.3s%3d %.2d:%.2d:%.2d %lld\n", kWeekdays[t.weekday], kMonths[t.month - 1], t.day,
-           t.hour, t.minute, t.second, (long long)t.year);
+    char text[32];
+    formatUtcCalendar(int64_t(seconds), text, sizeof text);
+    printf("%s\n", text);
 }
 
 void printDeviceID()

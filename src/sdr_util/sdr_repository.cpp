@@ -43,15 +43,6 @@ BYTE reserveForRecord()
 
 bool isRetried(BYTE cc) { return cc == kCcReservationCancelled || cc == kCcDriverFailure; }
 
-// One Get SDR of `count` bytes at `offset` of record `id`; the answer's data into buf.
-BYTE getSdrPiece(unsigned id, BYTE offset, BYTE count, BYTE* buf, size_t bufSize, DWORD* len)
-{
-    const BYTE data[6] = {sdrReserveID[0], sdrReserveID[1], BYTE(id & 0xFF), BYTE(id >> 8),
-                          offset, count};
-    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnStorage, kCmdGetSdr, data, sizeof data,
-                                           buf, bufSize, len);
-}
-
 bool isSensorRecord(BYTE type) { return type == kSdrFullSensor || type == kSdrCompactSensor; }
 
 // Where the name of a sensor record of that type lies in its slot.
@@ -95,6 +86,14 @@ BYTE getReserveSDRID()
     return readWholeAnswer(kNetFnStorage, kCmdReserveSdr, sdrReserveID, sizeof sdrReserveID);
 }
 
+BYTE getSDRPiece(unsigned id, BYTE offset, BYTE count, BYTE* buf, size_t bufSize, DWORD* len)
+{
+    const BYTE data[6] = {sdrReserveID[0], sdrReserveID[1], BYTE(id & 0xFF), BYTE(id >> 8),
+                          offset, count};
+    return runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnStorage, kCmdGetSdr, data, sizeof data,
+                                           buf, bufSize, len);
+}
+
 BYTE getSDRs()
 {
     if (sdrRecordCount <= 0) return 0;
@@ -107,7 +106,7 @@ BYTE getSDRs()
         BYTE buf[kResponseBufSize];
         DWORD len = 0;
         for (int attempt = 1;; ++attempt) {
-            cc = getSdrPiece(nextId, 0, kPieceSize, buf, sizeof buf, &len);
+            cc = getSDRPiece(nextId, 0, kPieceSize, buf, sizeof buf, &len);
             if (cc == 0) break;
             if (!isRetried(cc) || attempt == kFirstPieceAttempts) return cc;
             bv_sleep(kResendMs);
@@ -129,7 +128,7 @@ BYTE getSDRs()
             int retries = 0;
             for (int at = kPieceSize; at < total;) {
                 BYTE count = BYTE(total - at < kPieceSize ? total - at : kPieceSize);
-                cc = getSdrPiece(thisId, BYTE(at), count, buf, sizeof buf, &len);
+                cc = getSDRPiece(thisId, BYTE(at), count, buf, sizeof buf, &len);
                 if (cc != 0) {
                     if (!isRetried(cc) || retries == kPieceRetries) return cc;
                     ++retries;

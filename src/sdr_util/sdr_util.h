@@ -30,6 +30,9 @@ extern int isSDRLoadedFlag;
 // A reply longer than its buffer ends the process with "Unknown Error." (11).
 BYTE getSDRRepositoryInfo();
 BYTE getReserveSDRID();
+// One Get SDR of `count` bytes at `offset` of record `id` under the reservation in
+// sdrReserveID; the answer (the next record ID, then the bytes) into buf, at most bufSize.
+BYTE getSDRPiece(unsigned id, BYTE offset, BYTE count, BYTE* buf, size_t bufSize, DWORD* len);
 // Walks the repository from the first record; 0 when it ended normally, else the
 // completion code that ended it. Sets isOnlyOneCPU when a sensor is named "CPU Temp".
 // A reply shorter than the record bytes asked for ends the process ("Unknown Error.", 11).

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bvcommon.h"
+#include "generic_util.h"
 #include "zev_util.h"
 
 namespace {
@@ -15,11 +16,6 @@ namespace {
 constexpr BYTE kSeparator = ';';
 constexpr int kTextItems = 4;  // the items before the start time
 constexpr int kMinRawLength = 5;
-constexpr int64_t kSecondsPerDay = 86400;
-
-constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 struct StatusName {
     char code;
@@ -85,22 +81,7 @@ void freeNode(Node* node)
 
 void zevTimeText(const BYTE* seconds, char* text, size_t size)
 {
-    const int64_t s = littleEndian32(seconds);
-    const int64_t days = s / kSecondsPerDay;
-    const int64_t rest = s % kSecondsPerDay;
-    // civil date from days since 1970-01-01 (proleptic Gregorian); days are never negative
-    const int64_t z = days + 719468;
-    const int64_t era = z / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t year = yoe + era * 400 + (month <= 2);
-    snprintf(text, size, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kWeekdays[(days + 4) % 7],
-             kMonths[month - 1], int(day), int(rest / 3600), int(rest / 60 % 60), int(rest % 60),
-             int(year));
+    formatUtcCalendar(int64_t(littleEndian32(seconds)), text, size);
 }
 
 ZEVInfo* tryZevInfoFromRaw(const BYTE* raw, int rawLength)

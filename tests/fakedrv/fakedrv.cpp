@@ -336,6 +336,45 @@ struct ExitCheck {
 // Read the scenario before main, so that its faults show even in a run without requests.
 __attribute__((constructor)) void loadScenario() { scenario(); }
 
+// The sleeps and clocks of both time layouts (the plain one and, on 32-bit x86, the 64-bit
+// time one): Timespec and Timeval are the structures of the layout.
+template <typename Timespec>
+int fakeNanosleep(const Timespec* req, Timespec* rem) {
+    if (!req) return failWith(EFAULT);
+    recordSleep(static_cast<long long>(req->tv_sec) * 1000000000LL + req->tv_nsec);
+    if (rem) *rem = Timespec{};
+    return 0;
+}
+
+template <typename Timespec>
+int fakeClockNanosleep(clockid_t clock, int flags, const Timespec* req, Timespec* rem) {
+    if (!req) return EFAULT;
+    long long ns = static_cast<long long>(req->tv_sec) * 1000000000LL + req->tv_nsec;
+    if (flags & TIMER_ABSTIME) ns = clock == CLOCK_REALTIME ? ns - nowNs() : 0;
+    recordSleep(ns);
+    if (rem && !(flags & TIMER_ABSTIME)) *rem = Timespec{};
+    return 0;
+}
+
+// The fake clock into tp (only the clocks the fake keeps are asked for here).
+template <typename Timespec>
+void fakeClockGettime(Timespec* tp) {
+    long long ns = nowNs();
+    tp->tv_sec = static_cast<decltype(tp->tv_sec)>(ns / 1000000000LL);
+    tp->tv_nsec = static_cast<decltype(tp->tv_nsec)>(ns % 1000000000LL);
+}
+
+template <typename Timeval>
+int fakeGettimeofday(Timeval* tv, void* tz) {
+    long long ns = nowNs();
+    if (tv) {
+        tv->tv_sec = static_cast<decltype(tv->tv_sec)>(ns / 1000000000LL);
+        tv->tv_usec = static_cast<decltype(tv->tv_usec)>(ns % 1000000000LL / 1000);
+    }
+    if (tz) std::memset(tz, 0, sizeof(struct timezone));
+    return 0;
+}
+
 }  // namespace
 
 // The replacements: exported under the C library's names.
@@ -452,20 +491,10 @@ int usleep(useconds_t usec) {
     return 0;
 }
 
-int nanosleep(const struct timespec* req, struct timespec* rem) {
-    if (!req) return failWith(EFAULT);
-    recordSleep(static_cast<long long>(req->tv_sec) * 1000000000LL + req->tv_nsec);
-    if (rem) *rem = timespec{0, 0};
-    return 0;
-}
+int nanosleep(const struct timespec* req, struct timespec* rem) { return fakeNanosleep(req, rem); }
 
 int clock_nanosleep(clockid_t clock, int flags, const struct timespec* req, struct timespec* rem) {
-    if (!req) return EFAULT;
-    long long ns = static_cast<long long>(req->tv_sec) * 1000000000LL + req->tv_nsec;
-    if (flags & TIMER_ABSTIME) ns = clock == CLOCK_REALTIME ? ns - nowNs() : 0;
-    recordSleep(ns);
-    if (rem && !(flags & TIMER_ABSTIME)) *rem = timespec{0, 0};
-    return 0;
+    return fakeClockNanosleep(clock, flags, req, rem);
 }
 
 time_t time(time_t* t) __THROW {
@@ -479,24 +508,12 @@ int clock_gettime(clockid_t clock, struct timespec* tp) __THROW {
         NEXT(clock_gettime);
         return next_clock_gettime(clock, tp);
     }
-    long long ns = nowNs();
-    tp->tv_sec = static_cast<time_t>(ns / 1000000000LL);
-    tp->tv_nsec = static_cast<long>(ns % 1000000000LL);
+    fakeClockGettime(tp);
     return 0;
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnonnull-compare"  // programs do pass a null tv
-int gettimeofday(struct timeval* tv, void* tz) __THROW {
-    long long ns = nowNs();
-    if (tv) {
-        tv->tv_sec = static_cast<time_t>(ns / 1000000000LL);
-        tv->tv_usec = static_cast<suseconds_t>(ns % 1000000000LL / 1000);
-    }
-    if (tz) std::memset(tz, 0, sizeof(struct timezone));
-    return 0;
-}
-#pragma GCC diagnostic pop
+// Programs do pass a null tv, whatever the C library's declaration says.
+int gettimeofday(struct timeval* tv, void* tz) __THROW { return fakeGettimeofday(tv, tz); }
 
 #if defined(__i386__)
 // The 64-bit time entry points of the 32-bit C library. This file is built without
@@ -533,20 +550,10 @@ int __select64(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, T
     return deviceSelect(nfds, readfds, writefds, exceptfds);
 }
 
-int __nanosleep64(const Timespec64* req, Timespec64* rem) {
-    if (!req) return failWith(EFAULT);
-    recordSleep(req->tv_sec * 1000000000LL + req->tv_nsec);
-    if (rem) *rem = Timespec64{0, 0, 0};
-    return 0;
-}
+int __nanosleep64(const Timespec64* req, Timespec64* rem) { return fakeNanosleep(req, rem); }
 
 int __clock_nanosleep_time64(clockid_t clock, int flags, const Timespec64* req, Timespec64* rem) {
-    if (!req) return EFAULT;
-    long long ns = req->tv_sec * 1000000000LL + req->tv_nsec;
-    if (flags & TIMER_ABSTIME) ns = clock == CLOCK_REALTIME ? ns - nowNs() : 0;
-    recordSleep(ns);
-    if (rem && !(flags & TIMER_ABSTIME)) *rem = Timespec64{0, 0, 0};
-    return 0;
+    return fakeClockNanosleep(clock, flags, req, rem);
 }
 
 int64_t __time64(int64_t* t) {
@@ -561,22 +568,12 @@ int __clock_gettime64(clockid_t clock, Timespec64* tp) {
         static auto* next = nextFn<Fn>("__clock_gettime64");
         return next(clock, tp);
     }
-    long long ns = nowNs();
-    tp->tv_sec = ns / 1000000000LL;
-    tp->tv_nsec = static_cast<int32_t>(ns % 1000000000LL);
-    tp->pad = 0;
+    *tp = Timespec64{};
+    fakeClockGettime(tp);
     return 0;
 }
 
-int __gettimeofday64(Timeval64* tv, void* tz) {
-    long long ns = nowNs();
-    if (tv) {
-        tv->tv_sec = ns / 1000000000LL;
-        tv->tv_usec = ns % 1000000000LL / 1000;
-    }
-    if (tz) std::memset(tz, 0, sizeof(struct timezone));
-    return 0;
-}
+int __gettimeofday64(Timeval64* tv, void* tz) { return fakeGettimeofday(tv, tz); }
 #endif
 
 }  // extern "C"

@@ -9,6 +9,38 @@
 #include "fakelog.h"
 
 namespace fakebmc {
+
+bool hexByte(const std::string& t, uint8_t* out) {
+    if (t.size() != 2 || !std::isxdigit(static_cast<unsigned char>(t[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(t[1])))
+        return false;
+    *out = static_cast<uint8_t>(std::strtoul(t.c_str(), nullptr, 16));
+    return true;
+}
+
+bool number(const std::string& t, long lo, long hi, long* out) {
+    if (t.empty() || t.size() > 9) return false;
+    for (char c : t)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    long v = std::strtol(t.c_str(), nullptr, 10);
+    if (v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+std::string expandedWords(const std::vector<std::string>& w, size_t from, long maxRepeat) {
+    std::string s;
+    for (size_t i = from; i < w.size(); ++i) {
+        if (i > from) s += ' ';
+        long n = 0;
+        if (w[i].size() > 2 && w[i][1] == '*' && number(w[i].substr(2), 0, maxRepeat, &n))
+            s += std::string(size_t(n), w[i][0]);
+        else
+            s += w[i];
+    }
+    return s;
+}
+
 namespace {
 
 constexpr const char* kDefaultNow = "2026-03-31 12:00:00";
@@ -25,24 +57,6 @@ struct Parser {
 
     void fault(const std::string& what) {
         logFault("scenario " + file + ":" + std::to_string(line) + ": " + what);
-    }
-
-    static bool hexByte(const std::string& t, uint8_t* out) {
-        if (t.size() != 2 || !std::isxdigit(static_cast<unsigned char>(t[0])) ||
-            !std::isxdigit(static_cast<unsigned char>(t[1])))
-            return false;
-        *out = static_cast<uint8_t>(std::strtoul(t.c_str(), nullptr, 16));
-        return true;
-    }
-
-    static bool number(const std::string& t, long lo, long hi, long* out) {
-        if (t.empty() || t.size() > 9) return false;
-        for (char c : t)
-            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        long v = std::strtol(t.c_str(), nullptr, 10);
-        if (v < lo || v > hi) return false;
-        *out = v;
-        return true;
     }
 
     // [@slave] netfn cmd data... [*]

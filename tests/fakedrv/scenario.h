@@ -85,4 +85,12 @@ Scenario& scenario();
 // Seconds since 1970 of "YYYY-MM-DD HH:MM:SS" read as UTC; false when malformed.
 bool parseUtc(const std::string& text, int64_t* out);
 
+// The words of scenario and module lines: a byte of two hexadecimal digits; a decimal
+// number of at most 9 digits from lo to hi.
+bool hexByte(const std::string& t, uint8_t* out);
+bool number(const std::string& t, long lo, long hi, long* out);
+// Words w[from..] joined by blanks, a word "V*N" standing for N times "V" (N at most
+// maxRepeat, else the word is taken as it is).
+std::string expandedWords(const std::vector<std::string>& w, size_t from, long maxRepeat);
+
 }  // namespace fakebmc

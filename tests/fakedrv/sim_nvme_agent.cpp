@@ -35,24 +35,10 @@ struct Device {
     long total = -1;  // -1: the text's length
 };
 
-bool number(const std::string& t, long* out) {
-    if (t.empty() || t.size() > 9) return false;
-    for (char c : t)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    *out = std::strtol(t.c_str(), nullptr, 10);
-    return true;
-}
+// A number of at most 9 digits.
+bool number(const std::string& t, long* out) { return fakebmc::number(t, 0, 999999999, out); }
 
-std::string words(const std::vector<std::string>& w, size_t from) {
-    std::string s;
-    for (size_t i = from; i < w.size(); ++i) {
-        if (i > from) s += ' ';
-        long n = 0;
-        if (w[i].size() > 2 && w[i][1] == '*' && number(w[i].substr(2), &n)) s += std::string(n, w[i][0]);
-        else s += w[i];
-    }
-    return s;
-}
+std::string words(const std::vector<std::string>& w, size_t from) { return expandedWords(w, from, 999999999); }
 
 std::string smartText(size_t d, const std::string& name, const std::string& serial,
                       const std::string& capacity, const std::string& model) {

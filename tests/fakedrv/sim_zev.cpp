@@ -97,21 +97,8 @@ Answer ok(Bytes data) {
     return deliver(data);
 }
 
-bool hexByte(const std::string& t, uint8_t* out) {
-    if (t.size() != 2 || !std::isxdigit(static_cast<unsigned char>(t[0])) ||
-        !std::isxdigit(static_cast<unsigned char>(t[1])))
-        return false;
-    *out = static_cast<uint8_t>(std::strtoul(t.c_str(), nullptr, 16));
-    return true;
-}
-
-bool count(const std::string& t, long* out) {
-    if (t.empty() || t.size() > 5) return false;
-    for (char c : t)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    *out = std::strtol(t.c_str(), nullptr, 10);
-    return true;
-}
+// A count of at most 5 digits.
+bool count(const std::string& t, long* out) { return number(t, 0, 99999, out); }
 
 Bytes le32(uint32_t v) {
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
@@ -140,17 +127,7 @@ private:
     }
 
     // "V*32": 32 "V"s; other words as they are, joined by blanks.
-    static std::string text(const std::vector<std::string>& w) {
-        std::string s;
-        for (size_t i = 2; i < w.size(); ++i) {
-            if (i > 2) s += ' ';
-            size_t star = w[i].find('*');
-            long n = 0;
-            if (w[i].size() > 2 && star == 1 && count(w[i].substr(2), &n)) s += std::string(n, w[i][0]);
-            else s += w[i];
-        }
-        return s;
-    }
+    static std::string text(const std::vector<std::string>& w) { return expandedWords(w, 2, 99999); }
 
     void setting(const ModuleLine& l, std::set<std::string>* seen) {
         const std::vector<std::string>& w = l.words;

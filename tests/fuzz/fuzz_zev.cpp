@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "zev_util.h"
@@ -22,6 +23,17 @@ void check(bool ok)
 
 // The C text of a token: its bytes up to a terminator.
 std::string cText(const std::string& token) { return std::string(token.c_str()); }
+
+// Four bytes, low byte first, as the C library's UTC calendar writes them in asctime's form.
+std::string utcText(const BYTE* p)
+{
+    time_t t = time_t(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24));
+    struct tm tm;
+    gmtime_r(&t, &tm);
+    char text[64];
+    strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &tm);
+    return text;
+}
 
 void checkInfo(const BYTE* raw, int n)
 {
@@ -68,7 +80,7 @@ void checkInfo(const BYTE* raw, int n)
         char time[kZevTextSize];
         zevTimeText(raw + n - 5, time, sizeof time);
         check(strcmp(info->startTime, time) == 0);
-        check(strlen(time) == 24);
+        check(time == utcText(raw + n - 5));
     }
     free(info);
 }

@@ -479,6 +479,17 @@ int bvsim_parse_hex(const char *text, unsigned char *out, unsigned int len)
     return parse_hex(text, out, len);
 }
 
+int bvsim_parse_number(const char *text, int base, unsigned long max, unsigned long *out)
+{
+    char *end = NULL;
+    unsigned long v;
+    if (!*text) return -1;
+    v = strtoul(text, &end, base);
+    if (*end || v > max) return -1;
+    *out = v;
+    return 0;
+}
+
 static int set_option(const char *key, const char *value)
 {
     static const struct {

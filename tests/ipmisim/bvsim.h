@@ -46,5 +46,7 @@ void bvsim_answer(unsigned char *rdata, unsigned int *rdata_len, unsigned char c
 void bvsim_answer_cc(unsigned char *rdata, unsigned int *rdata_len, unsigned char cc);
 /* exactly 2*len hex digits into out: 0, else -1 */
 int bvsim_parse_hex(const char *text, unsigned char *out, unsigned int len);
+/* a whole option value as a number in `base` (16 takes "0x" too), from 0 to max: 0, else -1 */
+int bvsim_parse_number(const char *text, int base, unsigned long max, unsigned long *out);
 
 #endif

@@ -25,13 +25,7 @@ static char id_string[ID_MAX + 1] = "brelvox-bmc";
 
 static int dcmi_option(const char *key, const char *value)
 {
-    char *end;
-    if (strcmp(key, "dcmitime") == 0) {
-        unsigned long v = strtoul(value, &end, 10);
-        if (!*value || *end || v > 0xFFFFFFFFUL) return -1;
-        power_time = v;
-        return 0;
-    }
+    if (strcmp(key, "dcmitime") == 0) return bvsim_parse_number(value, 10, 0xFFFFFFFFUL, &power_time);
     if (strcmp(key, "dcmiid") == 0) {
         if (strlen(value) > ID_MAX) return -1;
         memset(id_string, 0, sizeof id_string);

@@ -27,39 +27,30 @@ static unsigned char kr_node = 1;
 static unsigned char kr_bp = 0x10;
 static int sbb_mode = -1; /* -1 none, 0 node A, 1 node B, 2 node A alone */
 
-static int kr_number(const char *value, int base, long max, long *out)
-{
-    char *end = NULL;
-    long v = strtol(value, &end, base);
-    if (!*value || *end || v < 0 || v > max) return -1;
-    *out = v;
-    return 0;
-}
-
 static int kr_option(const char *key, const char *value)
 {
-    long v;
+    unsigned long v;
     if (strcmp(key, "kr") == 0) {
         if (strcmp(value, "nimbrel") == 0) {
             kr_model = BVKR_NIMBREL;
             return 0;
         }
-        if (kr_number(value, 16, 0xFF, &v) || v == 0) return -1;
+        if (bvsim_parse_number(value, 16, 0xFF, &v) || v == 0) return -1;
         kr_model = (unsigned char)v;
         return 0;
     }
     if (strcmp(key, "krconfig") == 0) {
-        if (kr_number(value, 10, 255, &v)) return -1;
+        if (bvsim_parse_number(value, 10, 255, &v)) return -1;
         kr_config = (int)v;
         return 0;
     }
     if (strcmp(key, "krnode") == 0) {
-        if (kr_number(value, 10, 255, &v)) return -1;
+        if (bvsim_parse_number(value, 10, 255, &v)) return -1;
         kr_node = (unsigned char)v;
         return 0;
     }
     if (strcmp(key, "krbp") == 0) {
-        if (kr_number(value, 16, 0xFF, &v)) return -1;
+        if (bvsim_parse_number(value, 16, 0xFF, &v)) return -1;
         kr_bp = (unsigned char)v;
         return 0;
     }

@@ -58,17 +58,6 @@ static struct {
     .period = 10,
 };
 
-static int number(const char *value, unsigned long max, unsigned long *out)
-{
-    char *end;
-    unsigned long v;
-    if (!*value) return -1;
-    v = strtoul(value, &end, 10);
-    if (*end || v > max) return -1;
-    *out = v;
-    return 0;
-}
-
 static int zev_option(const char *key, const char *value)
 {
     if (strcmp(key, "zev") == 0) {
@@ -84,9 +73,9 @@ static int zev_option(const char *key, const char *value)
         return 0;
     }
     if (strcmp(key, "zevafter") == 0)
-        return number(value, 1000, &agent.after) == 0 && agent.after >= 1 ? 0 : -1;
-    if (strcmp(key, "zevstarted") == 0) return number(value, 0xFFFFFFFFUL, &agent.started);
-    if (strcmp(key, "zevupdated") == 0) return number(value, 0xFFFFFFFFUL, &agent.updated);
+        return bvsim_parse_number(value, 10, 1000, &agent.after) == 0 && agent.after >= 1 ? 0 : -1;
+    if (strcmp(key, "zevstarted") == 0) return bvsim_parse_number(value, 10, 0xFFFFFFFFUL, &agent.started);
+    if (strcmp(key, "zevupdated") == 0) return bvsim_parse_number(value, 10, 0xFFFFFFFFUL, &agent.updated);
     return 1;
 }
 

@@ -209,14 +209,15 @@ TEST(UtcCalendar, DatesWeekdaysAndText)
         int64_t seconds;
         const char* text;
         int weekday;
+        const char* calendar;
     } rows[] = {
-        {0, "1970-01-01 00:00:00", 4},
-        {951782400, "2000-02-29 00:00:00", 2},
-        {2147483647, "2038-01-19 03:14:07", 2},
-        {2147483648LL, "2038-01-19 03:14:08", 2},
-        {2208988800LL, "2040-01-01 00:00:00", 0},
-        {4294967295LL, "2106-02-07 06:28:15", 0},
-        {-1, "1969-12-31 23:59:59", 3},
+        {0, "1970-01-01 00:00:00", 4, "Thu Jan  1 00:00:00 1970"},
+        {951782400, "2000-02-29 00:00:00", 2, "Tue Feb 29 00:00:00 2000"},
+        {2147483647, "2038-01-19 03:14:07", 2, "Tue Jan 19 03:14:07 2038"},
+        {2147483648LL, "2038-01-19 03:14:08", 2, "Tue Jan 19 03:14:08 2038"},
+        {2208988800LL, "2040-01-01 00:00:00", 0, "Sun Jan  1 00:00:00 2040"},
+        {4294967295LL, "2106-02-07 06:28:15", 0, "Sun Feb  7 06:28:15 2106"},
+        {-1, "1969-12-31 23:59:59", 3, "Wed Dec 31 23:59:59 1969"},
     };
     for (const Row& r : rows) {
         char text[32];
@@ -225,5 +226,7 @@ TEST(UtcCalendar, DatesWeekdaysAndText)
         UtcTime t;
         utcFromSeconds(r.seconds, &t);
         EXPECT_EQ(t.weekday, r.weekday) << r.seconds;
+        formatUtcCalendar(r.seconds, text, sizeof text);
+        EXPECT_STREQ(text, r.calendar) << r.seconds;
     }
 }
