@@ -27,7 +27,6 @@ BYTE batteryAvailableSlaveAddrsFRU[kFruSideAvailableCount];
 
 namespace {
 
-constexpr BYTE kCmdMasterWriteRead = 0x52;
 constexpr BYTE kCmdOEMPMBus = 0x70;
 constexpr BYTE kOEMPMBusFunction = 0x79;
 constexpr BYTE kCcNoAck = 0x83;
@@ -58,8 +57,10 @@ constexpr BoardBusRow kBusByBoardName[] = {{"W4TRK", 0x1B}, {"W7LNB", 0x0D}};
 constexpr BYTE kBusOfBoardFamily = 0x11;  // 82, 83 without a listed board name
 constexpr BYTE kBusDefault = 0x07;
 
-// Master Write-Read with the retries on 83h; dataLength 4 (a read) or 5 (a write).
-BYTE masterWriteRead(const BYTE* data, int dataLength, BYTE* buf, size_t bufSize, DWORD* len)
+// Master Write-Read on the supplies' bus; a device busy on its bus does not acknowledge (83h):
+// try again, three times in all, half a second apart.
+BYTE busWriteRead(BYTE slave, BYTE readCount, const BYTE* write, int writeLength, BYTE* buf,
+                  size_t bufSize, DWORD* len)
 {
     BYTE scratch[kResponseBufSize];
     if (!buf || bufSize == 0) {
@@ -69,9 +70,7 @@ BYTE masterWriteRead(const BYTE* data, int dataLength, BYTE* buf, size_t bufSize
     BYTE cc = 0;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (attempt > 0) bv_sleep(kRetryPauseMs);
-        *len = 0;
-        cc = runIpmiCmdWithResponseSizeCheck(kBmcAddr, kNetFnApp, kCmdMasterWriteRead, data,
-                                             dataLength, buf, bufSize, len);
+        cc = masterWriteRead(busID, slave, readCount, write, writeLength, buf, bufSize, len);
         if (cc != kCcNoAck) break;
     }
     return cc;
@@ -95,9 +94,8 @@ bool listed(const BYTE* list, int count, BYTE value)
 BYTE readPMBusBytes(BYTE slave, BYTE readCount, BYTE command, BYTE* buf, size_t bufSize,
                     size_t* got)
 {
-    const BYTE data[4] = {busID, slave, readCount, command};
     DWORD len = 0;
-    BYTE cc = masterWriteRead(data, sizeof data, buf, bufSize, &len);
+    BYTE cc = busWriteRead(slave, readCount, &command, 1, buf, bufSize, &len);
     *got = cc == 0 ? size_t(len) : 0;
     if (cc == 0 && len < readCount) return kCcDriverFailure;
     return cc;
@@ -105,9 +103,8 @@ BYTE readPMBusBytes(BYTE slave, BYTE readCount, BYTE command, BYTE* buf, size_t 
 
 BYTE runPMBusCmd(BYTE slave, BYTE readCount, BYTE command, BYTE* buf, size_t bufSize)
 {
-    const BYTE data[4] = {busID, slave, readCount, command};
     DWORD len = 0;
-    BYTE cc = masterWriteRead(data, sizeof data, buf, bufSize, &len);
+    BYTE cc = busWriteRead(slave, readCount, &command, 1, buf, bufSize, &len);
     if (cc == 0 && len < readCount) printUnknownErrorAndExit();
     return cc;
 }
@@ -123,9 +120,9 @@ BYTE runOEMPMBusCmd(BYTE slave, BYTE psuIndex, BYTE readCount, BYTE command, BYT
 
 BYTE runLHBCmd(BYTE slave, BYTE readCount, BYTE byte0, BYTE byte1, BYTE* buf, size_t bufSize)
 {
-    const BYTE data[5] = {busID, slave, readCount, byte0, byte1};
+    const BYTE write[2] = {byte0, byte1};
     DWORD len = 0;
-    return masterWriteRead(data, sizeof data, buf, bufSize, &len);
+    return busWriteRead(slave, readCount, write, sizeof write, buf, bufSize, &len);
 }
 
 BYTE getLHBFRURawData(BYTE slave, BYTE offset, BYTE* buf, size_t bufSize)
