@@ -67,14 +67,6 @@ bool supplyAddress(uint8_t slave) {
     return (slave >= 0x70 && slave <= 0x7E) || (slave >= 0xA0 && slave <= 0xBA);
 }
 
-bool hexByte(const std::string& t, uint8_t* out) {
-    if (t.size() != 2 || !isxdigit(static_cast<unsigned char>(t[0])) ||
-        !isxdigit(static_cast<unsigned char>(t[1])))
-        return false;
-    *out = static_cast<uint8_t>(std::stoul(t, nullptr, 16));
-    return true;
-}
-
 class PMBus {
 public:
     bool answer(const Request& req, Answer* out) {
